@@ -1,0 +1,39 @@
+#pragma once
+
+#include "LinearRamp.h"
+
+/** The per-sample stereo width law, free of any host or framework object.
+
+    The processor owns the state and hands it in by reference; tests and benchmarks call
+    the same functions directly. Every constant is a float so the arithmetic stays in
+    single precision, in the order written (the target compiles without FMA contraction).
+*/
+namespace WidthKernel
+{
+    inline constexpr double widthRampSeconds   = 0.05;
+    inline constexpr double enabledRampSeconds = 0.02;
+    inline constexpr float  bassCornerRadians  = -1130.9734f;   // -2*pi*180 Hz
+
+    /** State the width law carries from sample to sample. */
+    struct State
+    {
+        LinearRamp& width;
+        LinearRamp& enabled;
+        float& lowpassStateL;
+        float& lowpassStateR;
+        float lowpassCoeff;
+    };
+
+    /** 1 - e^(-2*pi*180/fs), in float as the filter expects it. */
+    float lowpassCoefficientFor (double sampleRate) noexcept;
+
+    /** Ramp lengths in samples for the given rate. */
+    int widthRampSteps (double sampleRate) noexcept;
+    int enabledRampSteps (double sampleRate) noexcept;
+
+    /** The on-state a ramp follows for a plain `enabled` value. */
+    inline float onStateFor (float enabledPlainValue) noexcept { return enabledPlainValue > 0.5f ? 1.0f : 0.0f; }
+
+    /** Processes numSamples frames of left and right in place, advancing both ramps every frame. */
+    void process (State state, float* left, float* right, int numSamples) noexcept;
+}

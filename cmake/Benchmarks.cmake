@@ -1,0 +1,13 @@
+# Benchmarks are their own target so the test build stays fast.
+option(QUELLMAR_BUILD_BENCHMARKS "Build the Google Benchmark suite" OFF)
+if(NOT QUELLMAR_BUILD_BENCHMARKS)
+    return()
+endif()
+find_package(benchmark REQUIRED)
+file(GLOB QUELLMAR_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/benchmarks/*.cpp)
+if(QUELLMAR_BENCH_SOURCES)
+    add_executable(QuellmarBenchmarks ${QUELLMAR_BENCH_SOURCES})
+    target_link_libraries(QuellmarBenchmarks PRIVATE Quellmar benchmark::benchmark)
+    target_include_directories(QuellmarBenchmarks PRIVATE $<TARGET_PROPERTY:Quellmar,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(QuellmarBenchmarks PRIVATE $<TARGET_PROPERTY:Quellmar,COMPILE_DEFINITIONS>)
+endif()

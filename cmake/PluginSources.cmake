@@ -1,0 +1,33 @@
+# Sources, JUCE configuration and compiler flags of the shared-code target `Quellmar`,
+# which the plug-in formats, the tests and the benchmarks all link.
+file(GLOB QUELLMAR_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/Source/*.cpp
+    ${CMAKE_SOURCE_DIR}/Source/SharedUI/*.cpp)
+target_sources(Quellmar PRIVATE ${QUELLMAR_SOURCES})
+target_include_directories(Quellmar PUBLIC ${CMAKE_SOURCE_DIR}/Source)
+
+target_compile_definitions(Quellmar
+    PUBLIC
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_USE_FLAC=0
+        JUCE_USE_OGGVORBIS=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        # The Debian wrapper reads the LV2 URI only from this definition.
+        JucePlugin_LV2URI="${QUELLMAR_LV2_URI}")
+
+target_link_libraries(Quellmar
+    PRIVATE
+        QuellmarBinaryData
+        juce::juce_audio_utils
+    PUBLIC
+        juce::juce_recommended_config_flags)
+
+# Bit-exact DSP: keep every multiply and add as written (no FMA contraction, no fast-math).
+target_compile_options(Quellmar PUBLIC -ffp-contract=off -fno-fast-math)
+
+# Warnings for our own files only; the framework's sources keep their own defaults.
+set_source_files_properties(${QUELLMAR_SOURCES} PROPERTIES
+    COMPILE_OPTIONS "-Wall;-Wextra;-Wshadow;-Wconversion;-Wno-sign-conversion")

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the test suite and runs it, then every extra suite in tests/suites/ (sanitizers,
+# fuzzing, real hosts), and prints one summary block.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="${QUELLMAR_BUILD_DIR:-$root/build}"
+export QUELLMAR_ROOT="$root" QUELLMAR_BUILD_DIR="$build"
+export QUELLMAR_SUMMARY="$build/summary.txt"
+export QUELLMAR_JOBS="${QUELLMAR_JOBS:-$(nproc)}"
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release || exit 1
+cmake --build "$build" -j "$QUELLMAR_JOBS" || exit 1
+: > "$QUELLMAR_SUMMARY"
+
+passed=0 failed=0
+run_step() {
+    local name=$1; shift
+    echo "=== $name"
+    local start=$SECONDS
+    if "$@"; then passed=$((passed + 1)); echo "--- $name: ok ($((SECONDS - start)) s)"
+    else failed=$((failed + 1)); echo "--- $name: FAILED ($((SECONDS - start)) s)"; fi
+}
+
+run_step "unit and host tests (ctest)" ctest --test-dir "$build" --output-on-failure -j "$QUELLMAR_JOBS"
+
+if [ -z "${QUELLMAR_QUICK:-}" ]; then
+    for suite in "$root"/tests/suites/*.sh; do
+        [ -e "$suite" ] || continue
+        run_step "$(basename "$suite" .sh)" bash "$suite"
+    done
+fi
+
+echo
+echo "=== Summary"
+cat "$QUELLMAR_SUMMARY"
+echo "suites: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
