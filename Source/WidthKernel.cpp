@@ -1,6 +1,14 @@
 #include "WidthKernel.h"
 
+#include <algorithm>
 #include <cmath>
+
+#if defined(__x86_64__) || defined(__SSE2__)
+    #define QUELLMAR_LANES_X86 1
+    #include <immintrin.h>
+#else
+    #define QUELLMAR_LANES_X86 0
+#endif
 
 namespace WidthKernel
 {
@@ -16,6 +24,9 @@ namespace
     constexpr float widenLinearFactor   = 0.4f;
     constexpr float widenSquareFactor   = 0.55f;
     constexpr float midSideScale        = 0.5f;
+
+    //==============================================================================
+    // The reference, one frame at a time.
 
     struct Pair { float left, right; };
 
@@ -49,8 +60,281 @@ namespace
         return { ((1.0f - bass) * lowLeft + lowMid * bass) + (m + s),
                  ((1.0f - bass) * lowRight + lowMid * bass) + (m - s) };
     }
+
+    //==============================================================================
+    // Vector lanes: the same operations for 4 (SSE2) or 8 (AVX2) frames side by side.
+
+#if QUELLMAR_LANES_X86
+    namespace sse2
+    {
+        struct Lanes { __m128 v; static constexpr int width = 4; };
+        struct Mask  { __m128 v; };
+
+        inline Lanes operator+ (Lanes a, Lanes b) noexcept  { return { _mm_add_ps (a.v, b.v) }; }
+        inline Lanes operator- (Lanes a, Lanes b) noexcept  { return { _mm_sub_ps (a.v, b.v) }; }
+        inline Lanes operator* (Lanes a, Lanes b) noexcept  { return { _mm_mul_ps (a.v, b.v) }; }
+        inline Mask operator< (Lanes a, Lanes b) noexcept   { return { _mm_cmplt_ps (a.v, b.v) }; }
+        inline Mask operator> (Lanes a, Lanes b) noexcept   { return { _mm_cmpgt_ps (a.v, b.v) }; }
+        inline Mask operator& (Mask a, Mask b) noexcept     { return { _mm_and_ps (a.v, b.v) }; }
+        inline Mask operator| (Mask a, Mask b) noexcept     { return { _mm_or_ps (a.v, b.v) }; }
+        inline bool anyOf (Mask m) noexcept                 { return _mm_movemask_ps (m.v) != 0; }
+        inline Lanes choose (Mask m, Lanes a, Lanes b) noexcept
+        {
+            return { _mm_or_ps (_mm_and_ps (m.v, a.v), _mm_andnot_ps (m.v, b.v)) };
+        }
+        inline Lanes absOf (Lanes a) noexcept               { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v) }; }
+        inline Lanes splat (float v) noexcept               { return { _mm_set1_ps (v) }; }
+        inline Lanes load (const float* p) noexcept         { return { _mm_loadu_ps (p) }; }
+        inline void store (float* p, Lanes a) noexcept      { _mm_storeu_ps (p, a.v); }
+
+        #include "WidthKernelLanes.inl"
+    }
+
+    // Only these functions use AVX2; the rest of the plug-in stays on the x86-64 baseline and
+    // reaches them after a run-time check of the CPU. FMA stays off, so no product is fused.
+    #pragma GCC push_options
+    #pragma GCC target("avx2")
+    namespace avx2
+    {
+        struct Lanes { __m256 v; static constexpr int width = 8; };
+        struct Mask  { __m256 v; };
+
+        inline Lanes operator+ (Lanes a, Lanes b) noexcept  { return { _mm256_add_ps (a.v, b.v) }; }
+        inline Lanes operator- (Lanes a, Lanes b) noexcept  { return { _mm256_sub_ps (a.v, b.v) }; }
+        inline Lanes operator* (Lanes a, Lanes b) noexcept  { return { _mm256_mul_ps (a.v, b.v) }; }
+        inline Mask operator< (Lanes a, Lanes b) noexcept   { return { _mm256_cmp_ps (a.v, b.v, _CMP_LT_OQ) }; }
+        inline Mask operator> (Lanes a, Lanes b) noexcept   { return { _mm256_cmp_ps (a.v, b.v, _CMP_GT_OQ) }; }
+        inline Mask operator& (Mask a, Mask b) noexcept     { return { _mm256_and_ps (a.v, b.v) }; }
+        inline Mask operator| (Mask a, Mask b) noexcept     { return { _mm256_or_ps (a.v, b.v) }; }
+        inline bool anyOf (Mask m) noexcept                 { return _mm256_movemask_ps (m.v) != 0; }
+        inline Lanes choose (Mask m, Lanes a, Lanes b) noexcept  { return { _mm256_blendv_ps (b.v, a.v, m.v) }; }
+        inline Lanes absOf (Lanes a) noexcept               { return { _mm256_andnot_ps (_mm256_set1_ps (-0.0f), a.v) }; }
+        inline Lanes splat (float v) noexcept               { return { _mm256_set1_ps (v) }; }
+        inline Lanes load (const float* p) noexcept         { return { _mm256_loadu_ps (p) }; }
+        inline void store (float* p, Lanes a) noexcept      { _mm256_storeu_ps (p, a.v); }
+
+        #include "WidthKernelLanes.inl"
+    }
+    #pragma GCC pop_options
+
+    const bool cpuHasAvx2 = []
+    {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports ("avx2") != 0;
+    }();
+#else
+    const bool cpuHasAvx2 = false;
+#endif
+
+    /** One instruction set's versions of the lane functions. */
+    struct Kernels
+    {
+        void (*plainUnitMid) (float*, float*, int, float, float, float) noexcept;
+        void (*plainScaledMid) (float*, float*, int, float, float, float) noexcept;
+        void (*split) (float*, float*, const float*, const float*, int, float, float, float, float) noexcept;
+        void (*ramp) (float*, float*, const float*, const float*, const float*, const float*, int, bool) noexcept;
+    };
+
+#if QUELLMAR_LANES_X86
+    constexpr Kernels sse2Kernels { sse2::steadyPlain<true>, sse2::steadyPlain<false>, sse2::steadySplit, sse2::rampChunk };
+    constexpr Kernels avx2Kernels { avx2::steadyPlain<true>, avx2::steadyPlain<false>, avx2::steadySplit, avx2::rampChunk };
+#endif
+
+    //==============================================================================
+    // The block planner: steady stretches go to the constant-gain kernels, ramping stretches
+    // are cut into chunks whose per-frame w and e are worked out first.
+
+    // Frames per chunk of precomputed values; four such buffers live on the stack.
+    constexpr int chunkFrames = 128;
+
+    /** Writes the ramp's next n values, leaving it exactly as n calls of getNextValue() would. */
+    void fillRamp (LinearRamp& ramp, float* values, int n) noexcept
+    {
+        if (! ramp.isSmoothing())
+        {
+            std::fill (values, values + n, ramp.getTargetValue());
+            return;
+        }
+
+        // A local copy keeps the serial additions in registers rather than in the caller's object.
+        auto local = ramp;
+
+        for (int k = 0; k < n; ++k)
+            values[k] = local.getNextValue();
+
+        ramp = local;
+    }
+
+    bool takesSplitPath (float w, float e) noexcept
+    {
+        return ! (e < dryThreshold) && w < 0.0f && std::abs (w) * bassMonoFactor > bassThreshold;
+    }
+
+    /** Both one-pole filters over the frames marked in `active` (all when it is null), storing
+        each frame's low band, with the reset of a non-finite state after every frame. */
+    void runFiltersChecked (float& stateL, float& stateR, float coeff, const float* left, const float* right,
+                            const bool* active, float* lowL, float* lowR, int n) noexcept
+    {
+        auto sL = stateL;
+        auto sR = stateR;
+
+        for (int k = 0; k < n; ++k)
+        {
+            if (active != nullptr && ! active[k])
+                continue;
+
+            sL = sL + coeff * (left[k] - sL);
+            sR = sR + coeff * (right[k] - sR);
+            lowL[k] = sL;
+            lowR[k] = sR;
+
+            if (! std::isfinite (sL)) sL = 0.0f;
+            if (! std::isfinite (sR)) sR = 0.0f;
+        }
+
+        stateL = sL;
+        stateR = sR;
+    }
+
+    /** The same as runFiltersChecked with the reset check taken out of the serial loop: a state
+        that is not finite stays so for every later frame, so a finite end state means no frame
+        needed the reset, and otherwise the chunk is run again with the check. */
+    void runFilters (float& stateL, float& stateR, float coeff, const float* left, const float* right,
+                     const bool* active, float* lowL, float* lowR, int n) noexcept
+    {
+        auto sL = stateL;
+        auto sR = stateR;
+
+        if (active == nullptr)
+        {
+            for (int k = 0; k < n; ++k)
+            {
+                sL = sL + coeff * (left[k] - sL);
+                sR = sR + coeff * (right[k] - sR);
+                lowL[k] = sL;
+                lowR[k] = sR;
+            }
+        }
+        else
+        {
+            for (int k = 0; k < n; ++k)
+            {
+                if (! active[k])
+                    continue;
+
+                sL = sL + coeff * (left[k] - sL);
+                sR = sR + coeff * (right[k] - sR);
+                lowL[k] = sL;
+                lowR[k] = sR;
+            }
+        }
+
+        if (std::isfinite (sL) && std::isfinite (sR))
+        {
+            stateL = sL;
+            stateR = sR;
+            return;
+        }
+
+        runFiltersChecked (stateL, stateR, coeff, left, right, active, lowL, lowR, n);
+    }
+
+    void processSteady (const Kernels& kernels, State& st, float* left, float* right, int n) noexcept
+    {
+        // Steady ramps hand out their target on every frame and stay as they are.
+        const auto w = st.width.getTargetValue();
+        const auto e = st.enabled.getTargetValue();
+
+        if (e < dryThreshold)
+            return;
+
+        if (std::abs (w) < neutralWidth && e > fullyOn)
+            return;
+
+        if (! (w < 0.0f))
+        {
+            const auto sideGain = (w * w) * widenSquareFactor + (w * widenLinearFactor + 1.0f);
+            kernels.plainUnitMid (left, right, n, 1.0f, sideGain, e);
+            return;
+        }
+
+        const auto aw = std::abs (w);
+        const auto sideGain = w * narrowSideFactor + 1.0f;
+        const auto midGain = aw * narrowMidFactor + 1.0f;
+        const auto bass = aw * bassMonoFactor;
+
+        if (! (bass > bassThreshold))
+        {
+            kernels.plainScaledMid (left, right, n, midGain, sideGain, e);
+            return;
+        }
+
+        float lowL[chunkFrames], lowR[chunkFrames];
+
+        for (int i = 0; i < n; i += chunkFrames)
+        {
+            const auto len = std::min (chunkFrames, n - i);
+            runFilters (st.lowpassStateL, st.lowpassStateR, st.lowpassCoeff, left + i, right + i, nullptr, lowL, lowR, len);
+            kernels.split (left + i, right + i, lowL, lowR, len, midGain, sideGain, bass, e);
+        }
+    }
+
+    void processRamping (const Kernels& kernels, State& st, float* left, float* right, int n) noexcept
+    {
+        // Switched off for good: every frame passes untouched, only the width ramp moves on.
+        if (! st.enabled.isSmoothing() && st.enabled.getTargetValue() < dryThreshold)
+        {
+            st.width.skip (n);
+            return;
+        }
+
+        float widths[chunkFrames], ons[chunkFrames], lowL[chunkFrames], lowR[chunkFrames];
+        bool split[chunkFrames];
+
+        for (int i = 0; i < n; i += chunkFrames)
+        {
+            const auto len = std::min (chunkFrames, n - i);
+            fillRamp (st.width, widths, len);
+            fillRamp (st.enabled, ons, len);
+
+            auto anySplit = false;
+
+            for (int k = 0; k < len; ++k)
+            {
+                split[k] = takesSplitPath (widths[k], ons[k]);
+                anySplit = anySplit || split[k];
+                lowL[k] = lowR[k] = 0.0f;   // frames off the split path read these and discard them
+            }
+
+            if (anySplit)
+                runFilters (st.lowpassStateL, st.lowpassStateR, st.lowpassCoeff, left + i, right + i, split, lowL, lowR, len);
+
+            kernels.ramp (left + i, right + i, widths, ons, lowL, lowR, len, anySplit);
+        }
+    }
+
+    void processLanes (const Kernels& kernels, State st, float* left, float* right, int numSamples) noexcept
+    {
+        auto i = 0;
+
+        while (i < numSamples)
+        {
+            const auto rampFrames = std::max (st.width.getRemainingSteps(), st.enabled.getRemainingSteps());
+
+            if (rampFrames <= 0)
+            {
+                processSteady (kernels, st, left + i, right + i, numSamples - i);
+                return;
+            }
+
+            const auto len = std::min (rampFrames, numSamples - i);
+            processRamping (kernels, st, left + i, right + i, len);
+            i += len;
+        }
+    }
 }
 
+//==============================================================================
 float lowpassCoefficientFor (double sampleRate) noexcept
 {
     return 1.0f - std::exp (bassCornerRadians / (float) sampleRate);
@@ -59,7 +343,7 @@ float lowpassCoefficientFor (double sampleRate) noexcept
 int widthRampSteps (double sampleRate) noexcept    { return (int) std::floor (widthRampSeconds * sampleRate); }
 int enabledRampSteps (double sampleRate) noexcept  { return (int) std::floor (enabledRampSeconds * sampleRate); }
 
-void process (State st, float* left, float* right, int numSamples) noexcept
+void processScalar (State st, float* left, float* right, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
     {
@@ -98,5 +382,40 @@ void process (State st, float* left, float* right, int numSamples) noexcept
         left[i] = (out.left - l) * e + l;
         right[i] = (out.right - r) * e + r;
     }
+}
+
+bool isAvailable (Path path) noexcept
+{
+    switch (path)
+    {
+        case Path::scalar: return true;
+        case Path::sse2:   return QUELLMAR_LANES_X86 != 0;
+        case Path::avx2:   return cpuHasAvx2;
+    }
+
+    return false;
+}
+
+Path bestPath() noexcept
+{
+    return cpuHasAvx2 ? Path::avx2 : (isAvailable (Path::sse2) ? Path::sse2 : Path::scalar);
+}
+
+void processOn (Path path, State st, float* left, float* right, int numSamples) noexcept
+{
+#if QUELLMAR_LANES_X86
+    if (path == Path::avx2 && cpuHasAvx2)
+        return processLanes (avx2Kernels, st, left, right, numSamples);
+
+    if (path != Path::scalar)
+        return processLanes (sse2Kernels, st, left, right, numSamples);
+#endif
+
+    processScalar (st, left, right, numSamples);
+}
+
+void process (State st, float* left, float* right, int numSamples) noexcept
+{
+    processOn (bestPath(), st, left, right, numSamples);
 }
 }

@@ -7,6 +7,10 @@
     The processor owns the state and hands it in by reference; tests and benchmarks call
     the same functions directly. Every constant is a float so the arithmetic stays in
     single precision, in the order written (the target compiles without FMA contraction).
+
+    `process` gives the same bits as `processScalar`, the plain per-sample loop, on every
+    input: it only skips frames that come out untouched and runs the same operations for
+    several frames at once in vector registers.
 */
 namespace WidthKernel
 {
@@ -34,6 +38,27 @@ namespace WidthKernel
     /** The on-state a ramp follows for a plain `enabled` value. */
     inline float onStateFor (float enabledPlainValue) noexcept { return enabledPlainValue > 0.5f ? 1.0f : 0.0f; }
 
-    /** Processes numSamples frames of left and right in place, advancing both ramps every frame. */
+    /** Processes numSamples frames of left and right in place, advancing both ramps every frame,
+        on the fastest path this CPU offers. */
     void process (State state, float* left, float* right, int numSamples) noexcept;
+
+    /** The reference: one frame at a time, exactly as the law reads. */
+    void processScalar (State state, float* left, float* right, int numSamples) noexcept;
+
+    /** The ways `process` can run; `scalar` is the reference loop. */
+    enum class Path
+    {
+        scalar,
+        sse2,
+        avx2
+    };
+
+    /** True when this build and this CPU can run the path. */
+    bool isAvailable (Path path) noexcept;
+
+    /** The path `process` takes on this machine. */
+    Path bestPath() noexcept;
+
+    /** Like `process`, but on the given path (which must be available); for tests and benchmarks. */
+    void processOn (Path path, State state, float* left, float* right, int numSamples) noexcept;
 }
