@@ -1,0 +1,273 @@
+#include "BenchSupport.h"
+#include "HostedPlugins.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <iostream>
+#include <map>
+#include <malloc.h>
+
+// Peers and our own bundles, hosted through the framework's LV2 and VST3 hosting, fed the same
+// blocks and parameter moves as the kernel benchmarks.
+
+namespace
+{
+using namespace BenchSupport;
+
+/** The side gain our law gives for a width: what the peers' width controls are set to match. */
+float sideGainFor (float w)
+{
+    return w < 0.0f ? w * 0.6f + 1.0f : (w * w) * 0.55f + (w * 0.4f + 1.0f);
+}
+
+/** A peer's width control set from a side gain, found by bisection on measured output. */
+class WidthMatcher
+{
+public:
+    WidthMatcher (juce::AudioPluginInstance& p, juce::AudioProcessorParameter& param)
+        : plugin (p), width (param)
+    {
+        low = measureSideGain (0.0f);
+        high = measureSideGain (1.0f);
+    }
+
+    /** The normalised control value whose measured side gain is closest to `gain`. */
+    float valueFor (float gain)
+    {
+        const auto key = (int) std::lround (gain * 10000.0f);
+
+        if (const auto found = cache.find (key); found != cache.end())
+            return found->second;
+
+        const auto rising = high > low;
+        float a = 0.0f, b = 1.0f;
+
+        for (int i = 0; i < 24; ++i)
+        {
+            const auto mid = 0.5f * (a + b);
+            ((measureSideGain (mid) < gain) == rising ? a : b) = mid;
+        }
+
+        return cache[key] = 0.5f * (a + b);
+    }
+
+    /** Output over input RMS of a pure side signal (which = 0) or a pure mid signal (which = 1). */
+    float measureGain (float value, int which)
+    {
+        width.setValue (value);
+        juce::AudioBuffer<float> buffer (std::max ({ 2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels() }), 512);
+        juce::MidiBuffer midi;
+        double in = 0.0, out = 0.0;
+
+        for (int b = 0; b < 8; ++b)
+        {
+            buffer.clear();
+
+            for (int i = 0; i < 512; ++i)
+            {
+                const auto v = 0.25f * std::sin ((float) (b * 512 + i) * 0.1309f);   // 1 kHz at 48 kHz
+                buffer.setSample (0, i, v);
+                buffer.setSample (1, i, which == 0 ? -v : v);
+            }
+
+            plugin.processBlock (buffer, midi);
+
+            if (b == 7)
+                for (int i = 0; i < 512; ++i)
+                {
+                    const auto v = 0.25 * std::sin ((float) (b * 512 + i) * 0.1309f);
+                    const auto l = (double) buffer.getSample (0, i), r = (double) buffer.getSample (1, i);
+                    const auto o = which == 0 ? (l - r) * 0.5 : (l + r) * 0.5;
+                    in += v * v;
+                    out += o * o;
+                }
+        }
+
+        return (float) std::sqrt (out / in);
+    }
+
+    float measureSideGain (float value) { return measureGain (value, 0); }
+
+private:
+    juce::AudioPluginInstance& plugin;
+    juce::AudioProcessorParameter& width;
+    float low = 0.0f, high = 0.0f;
+    std::map<int, float> cache;
+};
+
+juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& p, const juce::String& name)
+{
+    for (auto* param : p.getParameters())
+        if (param->getName (100) == name)
+            return param;
+
+    return nullptr;
+}
+
+/** One hosted instance with its parameter moves for every regime. */
+struct HostedSession
+{
+    const HostedPlugins::Spec& spec;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    juce::AudioProcessorParameter* width = nullptr;
+    juce::AudioProcessorParameter* onOff = nullptr;
+    std::unique_ptr<WidthMatcher> matcher;
+
+    HostedSession (const HostedPlugins::Spec& s, int block) : spec (s)
+    {
+        plugin = HostedPlugins::create (spec, sampleRate, block);
+
+        if (plugin == nullptr)
+            return;
+
+        width = parameterNamed (*plugin, spec.widthParameter);
+        onOff = spec.onOffParameter.isEmpty() ? nullptr : parameterNamed (*plugin, spec.onOffParameter);
+        plugin->prepareToPlay (sampleRate, block);
+
+        if (! spec.ours && width != nullptr)
+            matcher = std::make_unique<WidthMatcher> (*plugin, *width);
+    }
+
+    bool supports (Regime r) const
+    {
+        if (plugin == nullptr || width == nullptr)
+            return false;
+
+        return onOff != nullptr || (r != Regime::off && r != Regime::crossfade);
+    }
+
+    void apply (Settings s)
+    {
+        const auto w = spec.ours ? (s.width + 1.0f) * 0.5f : matcher->valueFor (sideGainFor (s.width));
+        const auto on = spec.ours ? (s.on ? 1.0f : 0.0f) : (s.on ? 0.0f : 1.0f);   // the peers have a bypass
+
+        // A host sends only what changed.
+        if (width->getValue() != w) width->setValue (w);
+        if (onOff != nullptr && onOff->getValue() != on) onOff->setValue (on);
+    }
+};
+
+void runHosted (benchmark::State& state, const HostedPlugins::Spec& spec, Regime regime, int block)
+{
+    HostedSession session (spec, block);
+
+    if (! session.supports (regime))
+    {
+        state.SkipWithError ("not available");
+        return;
+    }
+
+    InputRing ring (block);
+    session.apply (settingsFor (regime, 0));
+    juce::MidiBuffer midi;
+    std::int64_t k = 0;
+
+    for (auto _ : state)
+    {
+        session.apply (settingsFor (regime, k++));
+        juce::AudioBuffer<float> buffer (ring.next (state), 2, block);
+        session.plugin->processBlock (buffer, midi);
+        benchmark::ClobberMemory();
+    }
+
+    state.SetItemsProcessed (state.iterations() * block);
+}
+
+void runInstantiation (benchmark::State& state, const HostedPlugins::Spec& spec)
+{
+    for (auto _ : state)
+    {
+        auto plugin = HostedPlugins::create (spec, sampleRate, 512);
+
+        if (plugin == nullptr)
+        {
+            state.SkipWithError ("not available");
+            return;
+        }
+
+        plugin->prepareToPlay (sampleRate, 512);
+        benchmark::DoNotOptimize (plugin.get());
+    }
+}
+
+size_t heapInUse()
+{
+    const auto info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+void runMemory (benchmark::State& state, const HostedPlugins::Spec& spec)
+{
+    constexpr int count = 100;
+
+    for (auto _ : state)
+    {
+        // One instance first, so what is loaded once per process is not counted per instance.
+        auto warm = HostedPlugins::create (spec, sampleRate, 512);
+
+        if (warm == nullptr)
+        {
+            state.SkipWithError ("not available");
+            return;
+        }
+
+        std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+        const auto before = heapInUse();
+
+        for (int i = 0; i < count; ++i)
+        {
+            instances.push_back (HostedPlugins::create (spec, sampleRate, 512));
+            instances.back()->prepareToPlay (sampleRate, 512);
+        }
+
+        state.counters["bytes_per_instance"] = (double) (heapInUse() - before) / count;
+    }
+}
+}
+
+void registerHostedBenchmarks()
+{
+    for (const auto& spec : HostedPlugins::all())
+    {
+        if (! HostedPlugins::isAvailable (spec))
+        {
+            std::cerr << "hosted: " << spec.label << " not found, skipped" << std::endl;
+            continue;
+        }
+
+        for (auto regime : allRegimes)
+            for (auto block : blockSizes)
+                benchmark::RegisterBenchmark (nameFor ("hosted", spec.label, regime, block).c_str(),
+                                              [&spec, regime, block] (benchmark::State& s) { runHosted (s, spec, regime, block); });
+
+        benchmark::RegisterBenchmark (("instantiate/impl=" + spec.label).c_str(),
+                                      [&spec] (benchmark::State& s) { runInstantiation (s, spec); })
+            ->Unit (benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark (("memory/impl=" + spec.label).c_str(),
+                                      [&spec] (benchmark::State& s) { runMemory (s, spec); })
+            ->Iterations (1);
+    }
+}
+
+void reportPeerCalibration()
+{
+    for (const auto& spec : HostedPlugins::all())
+    {
+        if (spec.ours || ! HostedPlugins::isAvailable (spec))
+            continue;
+
+        HostedSession session (spec, 512);
+
+        if (session.matcher == nullptr)
+            continue;
+
+        for (auto w : { 0.0f, 0.7f, -0.7f })
+        {
+            const auto value = session.matcher->valueFor (sideGainFor (w));
+            std::cerr << "calibration: " << spec.label << " width " << w << " -> " << spec.widthParameter
+                      << " = " << session.width->getText (value, 32) << " (normalised " << value
+                      << "), side gain " << session.matcher->measureGain (value, 0)
+                      << ", mid gain " << session.matcher->measureGain (value, 1) << std::endl;
+        }
+    }
+}

@@ -1,0 +1,91 @@
+#include "HostedPlugins.h"
+
+namespace HostedPlugins
+{
+namespace
+{
+    const juce::String artefacts (QUELLMAR_ARTEFACTS_DIR);
+
+    struct Host
+    {
+        juce::AudioPluginFormatManager formats;
+        std::map<std::string, std::unique_ptr<juce::PluginDescription>> descriptions;
+    };
+
+    std::unique_ptr<Host> host;
+
+    juce::AudioPluginFormat* formatNamed (const juce::String& name)
+    {
+        for (auto* f : host->formats.getFormats())
+            if (f->getName() == name)
+                return f;
+
+        return nullptr;
+    }
+
+    const juce::PluginDescription* describe (const Spec& spec)
+    {
+        if (host == nullptr)
+            return nullptr;
+
+        if (const auto found = host->descriptions.find (spec.label); found != host->descriptions.end())
+            return found->second.get();
+
+        auto& slot = host->descriptions[spec.label];
+
+        if (auto* format = formatNamed (spec.format))
+        {
+            // Our LV2 bundle lives in the build folder, outside the standard search path.
+            if (spec.format == "LV2" && spec.ours)
+                format->searchPathsForPlugins (juce::FileSearchPath (artefacts + "/LV2"), true, false);
+
+            juce::OwnedArray<juce::PluginDescription> found;
+            format->findAllTypesForFile (found, spec.identifier);
+
+            if (! found.isEmpty())
+                slot.reset (found.removeAndReturn (0));
+        }
+
+        return slot.get();
+    }
+}
+
+const std::vector<Spec>& all()
+{
+    static const std::vector<Spec> specs {
+        { "vst3", "VST3", artefacts + "/VST3/Quellmar.vst3", "Width", "Enabled", true },
+        { "lv2", "LV2", "https://tarnwick.audio/plugins/quellmar", "Width", "Enabled", true },
+        { "calf", "LV2", "http://calf.sourceforge.net/plugins/StereoTools", "S Level", "Bypass", false },
+        { "invada", "LV2", "http://invadarecords.com/plugins/lv2/input", "Stereo Width", "Bypass", false },
+        { "mda", "LV2", "http://drobilla.net/plugins/mda/Image", "S Width", "", false },
+    };
+    return specs;
+}
+
+void initialise()
+{
+    host = std::make_unique<Host>();
+    host->formats.addDefaultFormats();
+}
+
+void shutdown()
+{
+    host.reset();
+}
+
+bool isAvailable (const Spec& spec)
+{
+    return describe (spec) != nullptr;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> create (const Spec& spec, double sampleRate, int blockSize)
+{
+    const auto* description = describe (spec);
+
+    if (description == nullptr)
+        return nullptr;
+
+    juce::String error;
+    return host->formats.createPluginInstance (*description, sampleRate, blockSize, error);
+}
+}

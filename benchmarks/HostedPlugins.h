@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <vector>
+
+/** The plug-ins the benchmarks host: the peers installed from the distribution, and our own
+    VST3 and LV2 bundles from this build. */
+namespace HostedPlugins
+{
+    struct Spec
+    {
+        std::string label;              // the column name in the table
+        juce::String format;            // "LV2" or "VST3"
+        juce::String identifier;        // LV2 URI or bundle path
+        juce::String widthParameter;    // the control set to comparable widths
+        juce::String onOffParameter;    // bypass (peers) or our Enabled; empty when there is none
+        bool ours;                      // our parameters take our plain values directly
+    };
+
+    const std::vector<Spec>& all();
+
+    /** Loads the formats; call once on the message thread before anything else here. */
+    void initialise();
+    void shutdown();
+
+    bool isAvailable (const Spec& spec);
+
+    /** A new instance, or null when the plug-in cannot be loaded. */
+    std::unique_ptr<juce::AudioPluginInstance> create (const Spec& spec, double sampleRate, int blockSize);
+}
