@@ -68,6 +68,14 @@ public:
             getNextValue();
     }
 
+    /** Moves a running ramp on by `steps` steps, fewer than remain, to `valueAfter`: for a caller
+        that has worked out those steps several at a time, exactly as getNextValue() would. */
+    void jumpAhead (int steps, float valueAfter) noexcept
+    {
+        remainingSteps -= steps;
+        current = valueAfter;
+    }
+
     bool isSmoothing() const noexcept       { return remainingSteps > 0; }
     float getCurrentValue() const noexcept  { return current; }
     float getTargetValue() const noexcept   { return target; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #if defined(__x86_64__) || defined(__SSE2__)
     #define QUELLMAR_LANES_X86 1
@@ -74,6 +76,7 @@ namespace
         inline Lanes operator- (Lanes a, Lanes b) noexcept  { return { _mm_sub_ps (a.v, b.v) }; }
         inline Lanes operator* (Lanes a, Lanes b) noexcept  { return { _mm_mul_ps (a.v, b.v) }; }
         inline Mask operator< (Lanes a, Lanes b) noexcept   { return { _mm_cmplt_ps (a.v, b.v) }; }
+        inline Mask notLess (Lanes a, Lanes b) noexcept     { return { _mm_cmpnlt_ps (a.v, b.v) }; }
         inline Mask operator> (Lanes a, Lanes b) noexcept   { return { _mm_cmpgt_ps (a.v, b.v) }; }
         inline Mask operator& (Mask a, Mask b) noexcept     { return { _mm_and_ps (a.v, b.v) }; }
         inline Mask operator| (Mask a, Mask b) noexcept     { return { _mm_or_ps (a.v, b.v) }; }
@@ -103,6 +106,7 @@ namespace
         inline Lanes operator- (Lanes a, Lanes b) noexcept  { return { _mm256_sub_ps (a.v, b.v) }; }
         inline Lanes operator* (Lanes a, Lanes b) noexcept  { return { _mm256_mul_ps (a.v, b.v) }; }
         inline Mask operator< (Lanes a, Lanes b) noexcept   { return { _mm256_cmp_ps (a.v, b.v, _CMP_LT_OQ) }; }
+        inline Mask notLess (Lanes a, Lanes b) noexcept     { return { _mm256_cmp_ps (a.v, b.v, _CMP_NLT_UQ) }; }
         inline Mask operator> (Lanes a, Lanes b) noexcept   { return { _mm256_cmp_ps (a.v, b.v, _CMP_GT_OQ) }; }
         inline Mask operator& (Mask a, Mask b) noexcept     { return { _mm256_and_ps (a.v, b.v) }; }
         inline Mask operator| (Mask a, Mask b) noexcept     { return { _mm256_or_ps (a.v, b.v) }; }
@@ -133,11 +137,12 @@ namespace
         void (*plainScaledMid) (float*, float*, int, float, float, float) noexcept;
         void (*split) (float*, float*, const float*, const float*, int, float, float, float, float) noexcept;
         void (*ramp) (float*, float*, const float*, const float*, const float*, const float*, int, bool) noexcept;
+        bool (*anySplit) (const float*, const float*, int) noexcept;
     };
 
 #if QUELLMAR_LANES_X86
-    constexpr Kernels sse2Kernels { sse2::steadyPlain<true>, sse2::steadyPlain<false>, sse2::steadySplit, sse2::rampChunk };
-    constexpr Kernels avx2Kernels { avx2::steadyPlain<true>, avx2::steadyPlain<false>, avx2::steadySplit, avx2::rampChunk };
+    constexpr Kernels sse2Kernels { sse2::steadyPlain<true>, sse2::steadyPlain<false>, sse2::steadySplit, sse2::rampChunk, sse2::anySplitFrame };
+    constexpr Kernels avx2Kernels { avx2::steadyPlain<true>, avx2::steadyPlain<false>, avx2::steadySplit, avx2::rampChunk, avx2::anySplitFrame };
 #endif
 
     //==============================================================================
@@ -146,6 +151,54 @@ namespace
 
     // Frames per chunk of precomputed values; four such buffers live on the stack.
     constexpr int chunkFrames = 128;
+
+    std::uint32_t bitsOf (float v) noexcept
+    {
+        std::uint32_t b;
+        std::memcpy (&b, &v, sizeof b);
+        return b;
+    }
+
+    /** Writes the next m values of a running ramp that adds its step on each of them (m smaller
+        than the steps remaining), working them out in parallel where that is exact; returns m,
+        or 0 when it is not sure and the caller must step one value at a time.
+
+        Repeated float addition of a step s moves a value c of one binade (same sign and exponent)
+        by the same amount every time, as long as every result stays strictly inside that binade:
+        there all values lie on one grid, c + s rounds to c plus s rounded to that grid, and the
+        one exception, s falling halfway between two grid steps, rounds to the even neighbour,
+        which after the first such step is the same increment every time. So from the first
+        value c1 on, c_k = c1 + (k - 1) * d exactly, d = c2 - c1, which three serial steps confirm
+        (c3 - c2 == d); the products and sums then are exact because they stay on the grid. */
+    int predictRamp (float c0, float step, float* values, int m) noexcept
+    {
+        const auto c1 = c0 + step;
+        const auto c2 = c1 + step;
+        const auto c3 = c2 + step;
+        const auto d = c2 - c1;
+
+        if (! (c3 - c2 == d))
+            return 0;
+
+        const auto last = c1 + (float) (m - 1) * d;
+        const auto first = bitsOf (c1), end = bitsOf (last);
+        const auto exponent = (first >> 23) & 0xffu;
+
+        if ((first >> 23) != (end >> 23) || exponent == 0 || exponent == 0xffu)
+            return 0;   // not one binade of normal numbers
+
+        if ((first & 0x7fffffu) == 0 || (end & 0x7fffffu) == 0)
+            return 0;   // on the binade's lower edge, where the grid below is finer
+
+        values[0] = c1;
+        values[1] = c2;
+        values[2] = c3;
+
+        for (int k = 3; k < m; ++k)
+            values[k] = c1 + (float) k * d;
+
+        return m;
+    }
 
     /** Writes the ramp's next n values, leaving it exactly as n calls of getNextValue() would. */
     void fillRamp (LinearRamp& ramp, float* values, int n) noexcept
@@ -156,10 +209,22 @@ namespace
             return;
         }
 
+        // All steps but a ramp's last add the step size; the last one lands on the target.
+        const auto adding = std::min (n, ramp.getRemainingSteps() - 1);
+        auto k = 0;
+
+        if (adding >= 8)
+        {
+            k = predictRamp (ramp.getCurrentValue(), ramp.getStepSize(), values, adding);
+
+            if (k > 0)
+                ramp.jumpAhead (k, values[k - 1]);
+        }
+
         // A local copy keeps the serial additions in registers rather than in the caller's object.
         auto local = ramp;
 
-        for (int k = 0; k < n; ++k)
+        for (; k < n; ++k)
             values[k] = local.getNextValue();
 
         ramp = local;
@@ -297,17 +362,18 @@ namespace
             fillRamp (st.width, widths, len);
             fillRamp (st.enabled, ons, len);
 
-            auto anySplit = false;
-
-            for (int k = 0; k < len; ++k)
-            {
-                split[k] = takesSplitPath (widths[k], ons[k]);
-                anySplit = anySplit || split[k];
-                lowL[k] = lowR[k] = 0.0f;   // frames off the split path read these and discard them
-            }
+            const auto anySplit = kernels.anySplit (widths, ons, len);
 
             if (anySplit)
+            {
+                for (int k = 0; k < len; ++k)
+                {
+                    split[k] = takesSplitPath (widths[k], ons[k]);
+                    lowL[k] = lowR[k] = 0.0f;   // frames off the split path read these and discard them
+                }
+
                 runFilters (st.lowpassStateL, st.lowpassStateR, st.lowpassCoeff, left + i, right + i, split, lowL, lowR, len);
+            }
 
             kernels.ramp (left + i, right + i, widths, ons, lowL, lowR, len, anySplit);
         }

@@ -44,6 +44,9 @@ namespace BenchSupport
         return "?";
     }
 
+    /** Blocks after which the settings repeat. */
+    inline constexpr int settingsPeriod = 140;
+
     /** The plain width and on/off values a host would send before block k. */
     struct Settings { float width; bool on; };
 
@@ -52,8 +55,8 @@ namespace BenchSupport
         // A triangle of 0.01 steps, as drawn automation sends them: every block a new target.
         const auto sweep = [k] (float from)
         {
-            const auto phase = (int) (k % 140);
-            return from + 0.01f * (float) (phase < 70 ? phase : 140 - phase);
+            const auto phase = (int) (k % settingsPeriod);
+            return from + 0.01f * (float) (phase < settingsPeriod / 2 ? phase : settingsPeriod - phase);
         };
 
         switch (r)

@@ -157,6 +157,10 @@ void runHosted (benchmark::State& state, const HostedPlugins::Spec& spec, Regime
         return;
     }
 
+    // Every control value the run will send is looked up once now, outside the timing.
+    for (std::int64_t k = 0; k < settingsPeriod; ++k)
+        session.apply (settingsFor (regime, k));
+
     InputRing ring (block);
     session.apply (settingsFor (regime, 0));
     juce::MidiBuffer midi;

@@ -230,6 +230,52 @@ TEST (WidthKernelPaths, RampsAndCrossfadesMatchBlockByBlock)
 }
 
 //==============================================================================
+struct RampStepCase
+{
+    const char* name;
+    float from, to;
+    int steps;
+};
+
+// Ramp values are worked out several at a time where that is exact. These ramps test where it
+// is not: steps that round halfway (to the even neighbour, so the increment can alternate),
+// steps below half an ulp, ramps onto or across a power of two, and across zero.
+TEST (WidthKernelPaths, RampValuesMatchSerialAddition)
+{
+    constexpr auto u = 1.0f / 16777216.0f;   // the ulp of [0.5, 1)
+    const auto belowHalf = std::nextafter (0.5f, 0.0f);
+
+    const RampStepCase cases[] = {
+        { "one and a half ulps from an odd value", 0.5f + u, 0.5f + 1501 * u, 1000 },
+        { "one and a half ulps from an even value", 0.5f + 2 * u, 0.5f + 1502 * u, 1000 },
+        { "one and a half ulps, first step from the binade below", belowHalf, 0.5f + 1498 * u, 999 },
+        { "a quarter ulp: the value stands still", 0.75f, 0.75f + 250 * u, 1000 },
+        { "down onto 0.5 at the end of a block", 0.5f + 128 * u, 0.5f - 1172 * u, 1000 },
+        { "crossing 0.5 upwards", 0.49f, 0.53f, 1000 },
+        { "crossing zero", -0.3f, 0.3f, 1000 },
+    };
+
+    for (auto path : fastPaths())
+        for (const auto& c : cases)
+        {
+            KernelState ref;
+            ref.width.reset (c.steps);
+            ref.width.setCurrentAndTargetValue (c.from);
+            ref.width.setTargetValue (c.to);
+            ref.enabled.reset (10);
+            ref.enabled.setCurrentAndTargetValue (1.0f);
+            auto fast = ref;
+
+            for (auto n : { 128, 300, 571, 1, 100 })
+            {
+                std::vector<float> l ((size_t) n), r ((size_t) n);
+                fillNoise (l, r, (std::uint32_t) n);
+                ASSERT_EQ (compareBlock (path, ref, fast, l, r), "") << nameOf (path) << ", " << c.name << ", block of " << n;
+            }
+        }
+}
+
+//==============================================================================
 struct NonFiniteCase
 {
     const char* name;
