@@ -81,6 +81,7 @@ namespace
         inline Mask operator& (Mask a, Mask b) noexcept     { return { _mm_and_ps (a.v, b.v) }; }
         inline Mask operator| (Mask a, Mask b) noexcept     { return { _mm_or_ps (a.v, b.v) }; }
         inline bool anyOf (Mask m) noexcept                 { return _mm_movemask_ps (m.v) != 0; }
+        inline int countOf (Mask m) noexcept                { return __builtin_popcount ((unsigned) _mm_movemask_ps (m.v)); }
         inline Lanes choose (Mask m, Lanes a, Lanes b) noexcept
         {
             return { _mm_or_ps (_mm_and_ps (m.v, a.v), _mm_andnot_ps (m.v, b.v)) };
@@ -111,6 +112,7 @@ namespace
         inline Mask operator& (Mask a, Mask b) noexcept     { return { _mm256_and_ps (a.v, b.v) }; }
         inline Mask operator| (Mask a, Mask b) noexcept     { return { _mm256_or_ps (a.v, b.v) }; }
         inline bool anyOf (Mask m) noexcept                 { return _mm256_movemask_ps (m.v) != 0; }
+        inline int countOf (Mask m) noexcept                { return __builtin_popcount ((unsigned) _mm256_movemask_ps (m.v)); }
         inline Lanes choose (Mask m, Lanes a, Lanes b) noexcept  { return { _mm256_blendv_ps (b.v, a.v, m.v) }; }
         inline Lanes absOf (Lanes a) noexcept               { return { _mm256_andnot_ps (_mm256_set1_ps (-0.0f), a.v) }; }
         inline Lanes splat (float v) noexcept               { return { _mm256_set1_ps (v) }; }
@@ -137,12 +139,12 @@ namespace
         void (*plainScaledMid) (float*, float*, int, float, float, float) noexcept;
         void (*split) (float*, float*, const float*, const float*, int, float, float, float, float) noexcept;
         void (*ramp) (float*, float*, const float*, const float*, const float*, const float*, int, bool) noexcept;
-        bool (*anySplit) (const float*, const float*, int) noexcept;
+        int (*countSplit) (const float*, const float*, int) noexcept;
     };
 
 #if QUELLMAR_LANES_X86
-    constexpr Kernels sse2Kernels { sse2::steadyPlain<true>, sse2::steadyPlain<false>, sse2::steadySplit, sse2::rampChunk, sse2::anySplitFrame };
-    constexpr Kernels avx2Kernels { avx2::steadyPlain<true>, avx2::steadyPlain<false>, avx2::steadySplit, avx2::rampChunk, avx2::anySplitFrame };
+    constexpr Kernels sse2Kernels { sse2::steadyPlain<true>, sse2::steadyPlain<false>, sse2::steadySplit, sse2::rampChunk, sse2::countSplitFrames };
+    constexpr Kernels avx2Kernels { avx2::steadyPlain<true>, avx2::steadyPlain<false>, avx2::steadySplit, avx2::rampChunk, avx2::countSplitFrames };
 #endif
 
     //==============================================================================
@@ -362,9 +364,13 @@ namespace
             fillRamp (st.width, widths, len);
             fillRamp (st.enabled, ons, len);
 
-            const auto anySplit = kernels.anySplit (widths, ons, len);
+            const auto splitFrames = kernels.countSplit (widths, ons, len);
 
-            if (anySplit)
+            if (splitFrames == len)
+            {
+                runFilters (st.lowpassStateL, st.lowpassStateR, st.lowpassCoeff, left + i, right + i, nullptr, lowL, lowR, len);
+            }
+            else if (splitFrames > 0)
             {
                 for (int k = 0; k < len; ++k)
                 {
@@ -375,7 +381,7 @@ namespace
                 runFilters (st.lowpassStateL, st.lowpassStateR, st.lowpassCoeff, left + i, right + i, split, lowL, lowR, len);
             }
 
-            kernels.ramp (left + i, right + i, widths, ons, lowL, lowR, len, anySplit);
+            kernels.ramp (left + i, right + i, widths, ons, lowL, lowR, len, splitFrames > 0);
         }
     }
 

@@ -1,6 +1,6 @@
 // The width law over several frames at once. WidthKernel.cpp includes this file twice, each
 // time inside a namespace that first defines the lane type `Lanes` for one instruction set
-// (with +, -, *, <, >, notLess, &, |, choose, anyOf, absOf, splat, load and store), so every function here is
+// (with +, -, *, <, >, notLess, &, |, choose, anyOf, countOf, absOf, splat, load and store), so every function here is
 // compiled once per instruction set. Frames left over after the last full vector go through
 // the same templates with plain floats, one at a time.
 //
@@ -19,6 +19,7 @@ inline void storeTo (float* p, float v) noexcept  { *p = v; }
 inline void storeTo (float* p, Lanes v) noexcept  { store (p, v); }
 
 inline bool anyOf (bool m) noexcept  { return m; }
+inline int countOf (bool m) noexcept  { return m ? 1 : 0; }
 inline bool notLess (float a, float b) noexcept  { return ! (a < b); }
 inline float choose (bool m, float a, float b) noexcept  { return m ? a : b; }
 inline float absOf (float v) noexcept  { return std::abs (v); }
@@ -155,10 +156,10 @@ void rampChunk (float* left, float* right, const float* widths, const float* ons
     });
 }
 
-/** True when any of the frames takes the split path (and so needs the filters run first). */
-bool anySplitFrame (const float* widths, const float* ons, int n) noexcept
+/** How many of the frames take the split path (and so need the filters run first). */
+int countSplitFrames (const float* widths, const float* ons, int n) noexcept
 {
-    auto found = false;
+    auto count = 0;
 
     forEachFrame (n, [&] (int i, auto tag)
     {
@@ -167,8 +168,8 @@ bool anySplitFrame (const float* widths, const float* ons, int n) noexcept
         const auto e = loadAs<F> (ons + i);
         const auto split = notLess (e, splatAs<F> (dryThreshold)) & (w < splatAs<F> (0.0f))
                          & (absOf (w) * splatAs<F> (bassMonoFactor) > splatAs<F> (bassThreshold));
-        found = found || anyOf (split);
+        count += countOf (split);
     });
 
-    return found;
+    return count;
 }
