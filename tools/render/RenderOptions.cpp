@@ -155,7 +155,7 @@ juce::String usageText()
            "  --state FILE         load a saved plug-in state; --width and --enabled override it\n"
            "  --save-state FILE    write the state of the settings used, as the plug-in saves it\n"
            "  --automation FILE    lines of 'seconds width', applied at the start of each block\n"
-           "  --format same        write the input's format and bit depth instead of 32-bit float WAV\n"
+           "  --format same|wav    same: the input's format and bit depth; wav: 32-bit float WAV (default)\n"
            "  --force              replace OUT (and the --save-state file) if it exists\n"
            "  --json               print the report as JSON\n"
            "  --help               show this text\n"
