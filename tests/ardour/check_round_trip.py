@@ -128,8 +128,8 @@ class Checker:
                                read_mono_wav(self.report[key + ".right"]))
         return self.cache[key]
 
-    def law(self, name, input_key, output_key, second, width, enabled):
-        """The render follows the width law at `width`, or passes the input when switched off."""
+    def law(self, name, input_key, output_key, second, width):
+        """In the given second of the render, the mid and side of every tone follow the width law."""
         start = second * SECOND + WINDOW_OFFSET
         try:
             source = tone_amplitudes(*self.stereo(input_key), start)
@@ -139,7 +139,7 @@ class Checker:
         scale = max(abs(v) for v in source.values())
         worst, where = 0.0, ""
         for (component, freq), value in source.items():
-            gain = width_gains(width, freq)[0 if component == "mid" else 1] if enabled else 1.0
+            gain = width_gains(width, freq)[0 if component == "mid" else 1]
             error = abs(rendered[(component, freq)] - gain * value) / scale
             if error >= worst:
                 worst = error
@@ -159,8 +159,8 @@ class Checker:
         differing = sum(1 for ch in (0, 1) for a, b in zip(source[ch][start:end], rendered[ch][start:end])
                         if struct.pack("<f", a) != struct.pack("<f", b))
         short = min(len(rendered[0]), len(rendered[1])) < end
-        return self.result(differing == 0 and not short, name,
-                    "render too short" if short else f"{differing} of {2 * WINDOW_LENGTH} samples differ from the input")
+        return self.result(differing == 0 and not short, name, "render too short" if short else
+                           f"{differing} of {2 * WINDOW_LENGTH} samples differ from the input")
 
     def control(self, name, key, expected, plugin_evidence=None):
         """The host's control for a parameter shows `expected`.
@@ -226,16 +226,16 @@ def main():
 
     # Automation drives the plug-in through the host: one second per setting.
     c.untouched("automation width 0 passes the audio bit for bit", "input.A", "automation", 0)
-    c.law("automation width +1 (side x1.95, mid x1)", "input.A", "automation", 1, 1.0, True)
-    c.law("automation width -1 (high side x0.4, mid x1.08; low side x0.6)", "input.A", "automation", 2, -1.0, True)
+    c.law("automation width +1 (side x1.95, mid x1)", "input.A", "automation", 1, 1.0)
+    c.law("automation width -1 (high side x0.4, mid x1.08; low side x0.6)", "input.A", "automation", 2, -1.0)
     c.untouched("automation enabled off passes the audio bit for bit", "input.A", "automation", 3)
 
     # Fixed values set on the host's controls, before saving and after reopening in a new process.
     # Track B is saved switched off; its restored width is heard once the host switches it on.
     b_on = c.law("reopened track B switched on processes at its restored width 0.75",
-                 "input.B", "switched-on.B", 0, 0.75, True)
+                 "input.B", "switched-on.B", 0, 0.75)
     for stage in ("saved", "reopened"):
-        a_ok = c.law(f"{stage} track A processes at width -0.5", "input.A", f"{stage}.A", 0, -0.5, True)
+        a_ok = c.law(f"{stage} track A processes at width -0.5", "input.A", f"{stage}.A", 0, -0.5)
         b_ok = c.untouched(f"{stage} track B (switched off) passes the audio bit for bit",
                            "input.B", f"{stage}.B", 0)
         restored = stage == "reopened"
