@@ -38,8 +38,8 @@ local automated, automatedPlugin = newTrackWithSignal ("A", 4)
 local switchedOff, switchedOffPlugin = newTrackWithSignal ("B", 2)
 
 -- Automation, one second per setting: width 0, +1, -1, then -1 with the effect switched off.
--- A second point 10 ms before each change keeps the line flat up to a short slope; the host
--- drops a point that lies closer than that to the next one.
+-- A second point 10 ms before each change keeps the line flat up to a short slope (the host
+-- drops a point set only one sample before the next).
 local function addSteps (control, steps)
 	local list = control:alist ():list ()
 	for i, value in ipairs (steps) do

@@ -80,6 +80,8 @@ probe_lv2_state() {
     [ -n "$state" ] && "$work/lv2_state_probe" "$artefacts/LV2/Quellmar.lv2" "$state/state.ttl" "$track" >> "$report"
 }
 
+version=$("$ardour_lua" --version 2>&1 | sed -n '1s/.*version \([0-9.]*\).*/\1/p')
+
 status=0
 for format in vst3 lv2; do
     start=$SECONDS
@@ -105,13 +107,13 @@ for format in vst3 lv2; do
     checks_ok=${PIPESTATUS[0]}
     grep -v '^ok ' "$dir/checks.txt"
     if [ $ok -eq 1 ] && [ "$checks_ok" -eq 0 ]; then
-        line="ardour 7 $label: ${result#*: } ($((SECONDS - start)) s)"
+        line="ardour ${version:-7} $label: ${result#*: } ($((SECONDS - start)) s)"
         case "$result" in
             *", 0 host faults") ;;
             *) line="$line; host faults: Ardour's LV2 property controls show 0 until Ardour itself sets them, though the plug-in holds and announces the values" ;;
         esac
     else
-        line="ardour 7 $label: FAILED, ${result#*: }"
+        line="ardour ${version:-7} $label: FAILED, ${result#*: }"
         status=1
     fi
     echo "$line" >> "$summary"
