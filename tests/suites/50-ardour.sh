@@ -103,9 +103,10 @@ for format in vst3 lv2; do
         [ $ok -eq 1 ] || echo "the LV2 probe could not load the saved state"
     fi
 
-    result=$(python3 "$here/check_round_trip.py" "$report" "$format" | tee "$dir/checks.txt" | tail -n 1)
-    checks_ok=${PIPESTATUS[0]}
+    python3 "$here/check_round_trip.py" "$report" "$format" > "$dir/checks.txt"
+    checks_ok=$?
     grep -v '^ok ' "$dir/checks.txt"
+    result=$(tail -n 1 "$dir/checks.txt")
     if [ $ok -eq 1 ] && [ "$checks_ok" -eq 0 ]; then
         line="ardour ${version:-7} $label: ${result#*: } ($((SECONDS - start)) s)"
         case "$result" in
