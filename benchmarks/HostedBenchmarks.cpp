@@ -14,27 +14,30 @@ namespace
 {
 using namespace BenchSupport;
 
-/** The side gain our law gives for a width: what the peers' width controls are set to match. */
-float sideGainFor (float w)
-{
-    return w < 0.0f ? w * 0.6f + 1.0f : (w * w) * 0.55f + (w * 0.4f + 1.0f);
-}
+/** Our law's gains above the bass corner for a width. */
+float sideGainFor (float w)  { return w < 0.0f ? w * 0.6f + 1.0f : (w * w) * 0.55f + (w * 0.4f + 1.0f); }
+float midGainFor (float w)   { return w < 0.0f ? -w * 0.08f + 1.0f : 1.0f; }
 
-/** A peer's width control set from a side gain, found by bisection on measured output. */
+/** How wide our law makes the image: the side-to-mid ratio the peers' width controls are set to. */
+float widthRatioFor (float w)  { return sideGainFor (w) / midGainFor (w); }
+
+/** A peer's width control set for a ratio of side to mid gain (how wide the image comes out),
+    found by bisection on measured output: some peers keep the mid and scale the side, others
+    trade one against the other. */
 class WidthMatcher
 {
 public:
     WidthMatcher (juce::AudioPluginInstance& p, juce::AudioProcessorParameter& param)
         : plugin (p), width (param)
     {
-        low = measureSideGain (0.0f);
-        high = measureSideGain (1.0f);
+        low = measureWidth (0.0f);
+        high = measureWidth (1.0f);
     }
 
-    /** The normalised control value whose measured side gain is closest to `gain`. */
-    float valueFor (float gain)
+    /** The normalised control value whose measured side-to-mid ratio is closest to `ratio`. */
+    float valueFor (float ratio)
     {
-        const auto key = (int) std::lround (gain * 10000.0f);
+        const auto key = (int) std::lround (ratio * 10000.0f);
 
         if (const auto found = cache.find (key); found != cache.end())
             return found->second;
@@ -45,7 +48,7 @@ public:
         for (int i = 0; i < 24; ++i)
         {
             const auto mid = 0.5f * (a + b);
-            ((measureSideGain (mid) < gain) == rising ? a : b) = mid;
+            ((measureWidth (mid) < ratio) == rising ? a : b) = mid;
         }
 
         return cache[key] = 0.5f * (a + b);
@@ -86,7 +89,7 @@ public:
         return (float) std::sqrt (out / in);
     }
 
-    float measureSideGain (float value) { return measureGain (value, 0); }
+    float measureWidth (float value) { return measureGain (value, 0) / std::max (measureGain (value, 1), 1.0e-6f); }
 
 private:
     juce::AudioPluginInstance& plugin;
@@ -138,7 +141,7 @@ struct HostedSession
 
     void apply (Settings s)
     {
-        const auto w = spec.ours ? (s.width + 1.0f) * 0.5f : matcher->valueFor (sideGainFor (s.width));
+        const auto w = spec.ours ? (s.width + 1.0f) * 0.5f : matcher->valueFor (widthRatioFor (s.width));
         const auto on = spec.ours ? (s.on ? 1.0f : 0.0f) : (s.on ? 0.0f : 1.0f);   // the peers have a bypass
 
         // A host sends only what changed.
@@ -267,11 +270,12 @@ void reportPeerCalibration()
 
         for (auto w : { 0.0f, 0.7f, -0.7f })
         {
-            const auto value = session.matcher->valueFor (sideGainFor (w));
+            const auto value = session.matcher->valueFor (widthRatioFor (w));
             std::cerr << "calibration: " << spec.label << " width " << w << " -> " << spec.widthParameter
                       << " = " << session.width->getText (value, 32) << " (normalised " << value
                       << "), side gain " << session.matcher->measureGain (value, 0)
-                      << ", mid gain " << session.matcher->measureGain (value, 1) << std::endl;
+                      << ", mid gain " << session.matcher->measureGain (value, 1)
+                      << " (ours: side " << sideGainFor (w) << ", mid " << midGainFor (w) << ")" << std::endl;
         }
     }
 }
