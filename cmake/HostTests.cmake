@@ -20,6 +20,10 @@ target_link_libraries(QuellmarHostTests PRIVATE
     juce::juce_recommended_config_flags
     GTest::gtest)
 
+# The test runner sets up Xlib itself, as the framework's application class would in a host.
+find_package(X11 REQUIRED)
+target_link_libraries(QuellmarHostTests PRIVATE X11::X11)
+
 # The framework's image codecs come from the system here, as for the plug-in targets.
 if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
     target_link_libraries(QuellmarHostTests PRIVATE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
