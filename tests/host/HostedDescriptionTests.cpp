@@ -45,6 +45,10 @@ TEST_P (HostedDescription, LoadsTheBuiltBinaryUnderItsName)
     EXPECT_FALSE (plugin->acceptsMidi());
     EXPECT_FALSE (plugin->producesMidi());
     EXPECT_EQ (plugin->getLatencySamples(), 0);
+
+    // LV2 has no tail to report; the VST3 host asks the plug-in.
+    if (GetParam() == PluginFormatKind::vst3)
+        EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
 }
 
 TEST_P (HostedDescription, ListsWidthAndEnabledWithTheirTexts)

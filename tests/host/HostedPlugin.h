@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 /** The two built plug-in formats, loaded through the framework's hosting as a host would. */
@@ -27,6 +28,9 @@ juce::String loadedBinaryPath (PluginFormatKind kind);
 
 /** The bundle the build made for that format. */
 juce::File builtBundle (PluginFormatKind kind);
+
+/** Prints the format by name in test names and failure messages. */
+inline void PrintTo (PluginFormatKind kind, std::ostream* os) { *os << formatName (kind); }
 
 /** Both formats, for INSTANTIATE_TEST_SUITE_P. */
 inline constexpr PluginFormatKind allFormats[] = { PluginFormatKind::vst3, PluginFormatKind::lv2 };

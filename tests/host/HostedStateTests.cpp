@@ -128,6 +128,7 @@ TEST_P (HostedState, FreshInstanceRestoresSavedValues)
         juce::MemoryBlock first;
         original->getStateInformation (first);
 
+        // An LV2 host learns restored values from the plug-in's output messages, so only after a block.
         restored->setStateInformation (first.getData(), (int) first.getSize());
         applyAndPlay (*restored, std::vector<ParameterChange> {});
 
