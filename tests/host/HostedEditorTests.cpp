@@ -43,6 +43,11 @@ protected:
         juce::MessageManager::getInstance()->runDispatchLoopUntil (80);
         EXPECT_EQ (plugin->getActiveEditor(), editor.get());
 
+        // The framework's window embedding answers the plug-in window's resize events with
+        // callbacks holding a raw pointer to itself; deleting it with one still queued crashes the
+        // host. Hiding first and letting the queue drain keeps this test about the plug-in.
+        editor->setVisible (false);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         editor.reset();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         EXPECT_EQ (plugin->getActiveEditor(), nullptr);
