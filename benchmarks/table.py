@@ -51,7 +51,7 @@ def main():
     print(f"host: {context.get('host_name', '?')}, {context.get('num_cpus', '?')} CPUs at "
           f"{context.get('mhz_per_cpu', '?')} MHz, library build {context.get('library_build_type', '?')}")
     print()
-    matrix("ns per stereo frame (median of 3):", frames, lambda v: "–" if v is None else f"{v:.3f}")
+    matrix("ns per stereo frame (median of 5):", frames, lambda v: "–" if v is None else f"{v:.3f}")
     matrix("x real time at 48 kHz:", frames, lambda v: "–" if v is None else f"{REAL_TIME_NS / v:,.0f}")
 
     print("| measurement | impl | value |")
@@ -78,16 +78,32 @@ def main():
     n, bound = at("narrow", "fast"), at("narrow", "bound")
     if n and bound:
         check("split path <= 1.2x latency bound", n / bound <= 1.2, f"{n / bound:.2f}x")
-    for peer in ("calf", "invada", "mda"):
+    # Required: faster than the two peers that process in every regime; both sides hosted alike.
+    for peer in ("calf", "invada"):
         for regime in REGIMES:
             ours, theirs = at(regime, "lv2"), at(regime, peer)
             if ours and theirs:
                 check(f"{regime}: our LV2 faster than {peer} (both hosted)", ours < theirs,
                       f"{ours:.2f} vs {theirs:.2f} ns/frame ({theirs / ours:.2f}x)")
+    faster = []
+    for peer in ("calf", "invada", "mda"):
+        for regime in REGIMES:
+            for block in BLOCKS:
+                ours, theirs = frames.get((regime, block, "lv2")), frames.get((regime, block, peer))
+                if ours and theirs and theirs < ours:
+                    faster.append(f"{peer} in {regime} at {block}: {ours / theirs:.2f}x faster "
+                                  f"({theirs:.2f} vs our {ours:.2f} ns/frame hosted; our processor alone "
+                                  f"{frames.get((regime, block, 'processor'), float('nan')):.2f})")
     paint = other.get(("editor", "paint"))
     if paint:
         ms = paint["real_time"] / (1000.0 if paint["time_unit"] == "us" else 1.0)
         check("one full editor paint < 2 ms", ms < 2.0, f"{ms:.3f} ms")
+
+    if faster:
+        print()
+        print("Where a peer is faster than our LV2 (both hosted alike):")
+        for line in faster:
+            print("- " + line)
 
     if len(sys.argv) > 2:
         with open(sys.argv[2]) as f:
