@@ -89,7 +89,8 @@ void QuellmarAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 //==============================================================================
 void QuellmarAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const auto state = parameters.copyState();
+    auto state = parameters.copyState();
+    restoredChildren.prepareSavedCopy (state);
 
     if (const auto xml = state.createXml())
         StateBlob::write (*xml, destData);
@@ -102,7 +103,9 @@ void QuellmarAudioProcessor::setStateInformation (const void* data, int sizeInBy
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
         return;
 
-    parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    auto restored = juce::ValueTree::fromXml (*xml);
+    restoredChildren.completeRestoredTree (restored);
+    parameters.replaceState (restored);
 }
 
 //==============================================================================

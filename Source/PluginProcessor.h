@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "LinearRamp.h"
+#include "RestoredChildTracker.h"
 
 /** The stereo width processor the host talks to: one stereo bus in and out, parameters
     `width` (-1..1) and `enabled`, processing in place with ramped parameter changes.
@@ -55,6 +56,8 @@ private:
     // Held from construction so the audio thread never looks a parameter up by name.
     std::atomic<float>& widthValue;
     std::atomic<float>& enabledValue;
+
+    RestoredChildTracker restoredChildren { parameters };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuellmarAudioProcessor)
 };

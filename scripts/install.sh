@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Quellmar in Release and installs VST3, LV2 and Standalone
-# into the current user's folders.
+# Installs what is missing, builds Quellmar in Release and installs VST3, LV2, Standalone and the
+# command-line renderer into the current user's folders, then renders a short demo file.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${QUELLMAR_BUILD_DIR:-$root/build}"
 
 bash "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" --target Quellmar_VST3 Quellmar_LV2 Quellmar_Standalone
+cmake --build "$build" --target Quellmar_VST3 Quellmar_LV2 Quellmar_Standalone quellmar-render
 
 artefacts="$build/Quellmar_artefacts/Release"
 mkdir -p "$HOME/.vst3" "$HOME/.lv2" "$HOME/.local/bin"
@@ -15,9 +15,29 @@ rm -rf "$HOME/.vst3/Quellmar.vst3" "$HOME/.lv2/Quellmar.lv2"
 cp -R "$artefacts/VST3/Quellmar.vst3" "$HOME/.vst3/"
 cp -R "$artefacts/LV2/Quellmar.lv2" "$HOME/.lv2/"
 install -m 755 "$artefacts/Standalone/Quellmar" "$HOME/.local/bin/Quellmar"
+install -m 755 "$build/quellmar-render" "$HOME/.local/bin/quellmar-render"
 
 echo
 echo "Installed Quellmar $(cat "$root/VERSION"):"
 echo "  VST3:       $HOME/.vst3/Quellmar.vst3"
 echo "  LV2:        $HOME/.lv2/Quellmar.lv2"
 echo "  Standalone: $HOME/.local/bin/Quellmar"
+echo "  Renderer:   $HOME/.local/bin/quellmar-render"
+case ":$PATH:" in
+    *":$HOME/.local/bin:"*) ;;
+    *) echo "  ($HOME/.local/bin is not on your PATH; add it to run Quellmar and quellmar-render by name)" ;;
+esac
+
+# A six-second demo: independent pink noise on each side (wide) over a 110 Hz tone in the
+# middle, widened to 0.5 by the renderer just installed.
+demo="$build/demo"
+mkdir -p "$demo"
+sox -q -n -r 48000 -b 32 -e floating-point -c 3 "$demo/sources.wav" synth 6 pinknoise pinknoise sine 110
+sox -q "$demo/sources.wav" -c 2 "$demo/demo-in.wav" remix 1v0.7,3v0.3 2v0.7,3v0.3 fade 0.05 6 0.2
+rm -f "$demo/sources.wav"
+
+echo
+echo "Demo render:"
+echo "  quellmar-render $demo/demo-in.wav $demo/demo-wide.wav --width 0.5 --force"
+echo
+"$HOME/.local/bin/quellmar-render" "$demo/demo-in.wav" "$demo/demo-wide.wav" --width 0.5 --force

@@ -1,0 +1,63 @@
+#include "Automation.h"
+
+#include <gtest/gtest.h>
+
+using QuellmarRender::Automation;
+
+TEST (RenderAutomation, ReadsPointsSkippingBlankLinesAndComments)
+{
+    Automation automation;
+    const auto error = automation.parse ("# seconds width\n"
+                                         "0 -1\n"
+                                         "\n"
+                                         "  0.5\t0.25   # halfway\r\n"
+                                         "2 1\n"
+                                         "2 -0.5\n");
+    ASSERT_TRUE (error.isEmpty()) << error;
+    ASSERT_EQ (automation.getPoints().size(), 4u);
+
+    const struct { double seconds; std::optional<float> expected; } cases[] {
+        { 0.0, -1.0f }, { 0.49999, -1.0f }, { 0.5, 0.25f }, { 1.9, 0.25f },
+        { 2.0, -0.5f },   // equal times: the later line wins
+        { 100.0, -0.5f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (automation.widthAt (c.seconds), c.expected) << "at " << c.seconds << " s";
+}
+
+TEST (RenderAutomation, NothingBeforeTheFirstPoint)
+{
+    Automation automation;
+    ASSERT_TRUE (automation.parse ("1.5 0.5").isEmpty());
+    EXPECT_EQ (automation.widthAt (0.0), std::nullopt);
+    EXPECT_EQ (automation.widthAt (1.4999), std::nullopt);
+    EXPECT_EQ (automation.widthAt (1.5), 0.5f);
+
+    ASSERT_TRUE (automation.parse ("\n# nothing\n").isEmpty());
+    EXPECT_EQ (automation.widthAt (10.0), std::nullopt);
+}
+
+TEST (RenderAutomation, BadLinesAreNamedAndLeaveThePointsAlone)
+{
+    const struct { const char* text; const char* expectedError; } cases[] {
+        { "0 0\n1.0\n", "line 2: expected 'seconds width'" },
+        { "0 0 0\n", "line 1: expected 'seconds width'" },
+        { "x 0.5\n", "line 1: time must be a number of seconds" },
+        { "-1 0.5\n", "line 1: time must be a number of seconds" },
+        { "0 1.5\n", "line 1: width must be a number from -1 to 1" },
+        { "0 wide\n", "line 1: width must be a number from -1 to 1" },
+        { "0 nan\n", "line 1: width must be a number from -1 to 1" },
+        { "2 0\n\n1 0\n", "line 3: time 1 comes before" },
+    };
+
+    for (const auto& c : cases)
+    {
+        Automation automation;
+        ASSERT_TRUE (automation.parse ("0 0.75").isEmpty());
+
+        const auto error = automation.parse (c.text);
+        EXPECT_TRUE (error.contains (c.expectedError)) << juce::String (c.text).quoted() << " gave: " << error;
+        EXPECT_EQ (automation.widthAt (0.0), 0.75f) << "a failed parse replaced the points";
+    }
+}

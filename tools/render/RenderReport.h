@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include "StereoStats.h"
+
+namespace QuellmarRender
+{
+    /** What one render did, for the text and JSON reports. */
+    struct RenderReport
+    {
+        juce::String inputPath, outputPath, outputFormat, automationPath;
+        double sampleRate = 0.0;
+        long long numSamples = 0;
+        float width = 0.0f;
+        bool enabled = true;
+        int blockSize = 0;
+        bool outputIsFloat = true;
+        StereoStats before, after;
+
+        /** Things the user should know about the result; empty when all is well. */
+        juce::StringArray warnings() const;
+
+        juce::String toText() const;
+        juce::String toJson() const;
+    };
+}
