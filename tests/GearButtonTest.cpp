@@ -139,6 +139,24 @@ TEST (GearButton, HoverBrightensTheGearButNotTheHole)
     }
 }
 
+TEST (GearButton, WideGearSizesFromTheShorterSideAndStaysCentred)
+{
+    // 80 x 40: s = 40, centre (40, 20), tips 17.6, roots 11.2, hole 5.2.
+    juce::Image image (juce::Image::ARGB, 80, 40, true);
+    {
+        juce::Graphics g (image);
+        GearButton::drawGear (g, 80.0f, 40.0f, false);
+    }
+
+    EXPECT_TRUE (colourNear (image.getPixelAt (40, 20), TarnwickAudio::Colors::bgShellTop)) << "hole at the centre";
+    EXPECT_TRUE (colourNear (image.getPixelAt (47, 19), idleGear)) << "body just outside the hole, right";
+    EXPECT_TRUE (colourNear (image.getPixelAt (32, 19), idleGear)) << "body just outside the hole, left";
+    EXPECT_TRUE (colourNear (image.getPixelAt (54, 19), idleGear)) << "right-hand tooth";
+    EXPECT_TRUE (colourNear (image.getPixelAt (25, 20), idleGear)) << "left-hand tooth";
+    EXPECT_EQ (image.getPixelAt (62, 20).getAlpha(), 0) << "beyond the right-hand tip";
+    EXPECT_EQ (image.getPixelAt (17, 20).getAlpha(), 0) << "beyond the left-hand tip";
+}
+
 TEST (GearButton, PaintShowsTheIdleGearWhileNoPointerIsOverIt)
 {
     for (const auto& [w, h] : { std::pair { 22, 22 }, std::pair { 40, 22 } })
@@ -169,13 +187,13 @@ TEST (GearButton, EditorSizeGear)
     for (const auto scale : { 1.0f, 4.0f })
     {
         const auto suffix = scale > 1.0f ? "-x4" : "";
-        ComponentRender::saveRender (ComponentRender::render (header.gear, scale), juce::String ("gear-idle") + suffix);
+        ComponentRender::saveRender (ComponentRender::render (header.gear, scale), juce::String ("gear-idle") + suffix, TarnwickAudio::Colors::bgShellTop);
 
         juce::Image hovered (juce::Image::ARGB, juce::roundToInt (22 * scale), juce::roundToInt (22 * scale), true);
         juce::Graphics g (hovered);
         g.addTransform (juce::AffineTransform::scale (scale));
         GearButton::drawGear (g, 22.0f, 22.0f, true);
-        ComponentRender::saveRender (hovered, juce::String ("gear-hover") + suffix);
+        ComponentRender::saveRender (hovered, juce::String ("gear-hover") + suffix, TarnwickAudio::Colors::bgShellTop);
     }
 }
 

@@ -104,7 +104,7 @@ TEST (SectionPanel, RealButtonBeneathThePanelIsClickedThroughIt)
 TEST (SectionPanel, TitleIsDrawnUpperCased)
 {
     const auto upper = renderPanel ("STEREO WIDTH");
-    ComponentRender::saveRender (upper, "section-panel");
+    ComponentRender::saveRender (upper, "section-panel", TarnwickAudio::Colors::bgShellMid);
 
     ASSERT_GT (ComponentRender::countPixelsUnlike (upper, titleBand (upper), juce::Colour (0x04FFFFFFu), 4), 50)
         << "the title should leave ink in its band";
@@ -184,7 +184,7 @@ TEST (SectionPanel, OverlongTitleEndsInAnEllipsisInsideThePanel)
     EXPECT_GE (letterHeight, 7) << "the last letter of a fitting title is a full letter";
 
     const auto [cut, cutRuns] = runsFor ("Stereo Width Wider Than Its Panel", 120);
-    ComponentRender::saveRender (cut, "section-panel-ellipsis");
+    ComponentRender::saveRender (cut, "section-panel-ellipsis", TarnwickAudio::Colors::bgShellMid);
     ASSERT_GE (cutRuns.size(), 4u);
 
     // The last three runs are dots on one baseline: low, tiny and level with each other.

@@ -157,7 +157,7 @@ TEST (SectionToggle, EditorSizePictures)
                                                 std::tuple { "toggle-off", false, Pointer::away },
                                                 std::tuple { "toggle-off-hover", false, Pointer::over } })
     {
-        ComponentRender::saveRender (renderToggle (12, 12, state, pointer), name);
-        ComponentRender::saveRender (renderToggle (12, 12, state, pointer, 8.0f), juce::String (name) + "-x8");
+        ComponentRender::saveRender (renderToggle (12, 12, state, pointer), name, TarnwickAudio::Colors::bgShellMid);
+        ComponentRender::saveRender (renderToggle (12, 12, state, pointer, 8.0f), juce::String (name) + "-x8", TarnwickAudio::Colors::bgShellMid);
     }
 }

@@ -191,7 +191,7 @@ TEST (SettingsOverlay, PictureAtEditorSize)
     editor.overlay.pluginName = "Quellmar";
     editor.overlay.setVisible (true);
     const auto image = ComponentRender::render (editor.overlay);
-    ComponentRender::saveRender (image, "settings-overlay");
+    ComponentRender::saveRender (image, "settings-overlay", TarnwickAudio::Colors::bgShellMid);
 
     const auto dim = TarnwickAudio::Colors::bgDeep.withAlpha ((juce::uint8) 0xB2);
     const auto cardFill = TarnwickAudio::Colors::bgShellTop;

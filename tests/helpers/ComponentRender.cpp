@@ -15,8 +15,18 @@ juce::Image render (juce::Component& component, float scale, juce::Colour backgr
     return image;
 }
 
-juce::File saveRender (const juce::Image& image, const juce::String& name)
+juce::File saveRender (const juce::Image& image, const juce::String& name, juce::Colour backdrop)
 {
+    auto toWrite = image;
+
+    if (! backdrop.isTransparent())
+    {
+        toWrite = juce::Image (juce::Image::ARGB, image.getWidth(), image.getHeight(), false);
+        juce::Graphics g (toWrite);
+        g.fillAll (backdrop);
+        g.drawImageAt (image, 0, 0);
+    }
+
     const auto fromEnv = juce::SystemStats::getEnvironmentVariable ("QUELLMAR_RENDER_DIR", {});
     const auto dir = fromEnv.isNotEmpty() ? juce::File::getCurrentWorkingDirectory().getChildFile (fromEnv)
                                           : juce::File::getCurrentWorkingDirectory().getChildFile ("renders");
@@ -29,7 +39,7 @@ juce::File saveRender (const juce::Image& image, const juce::String& name)
     juce::PNGImageFormat png;
 
     if (out.openedOk())
-        png.writeImageToStream (image, out);
+        png.writeImageToStream (toWrite, out);
 
     return file;
 }

@@ -13,8 +13,10 @@ namespace ComponentRender
     juce::Image render (juce::Component& component, float scale = 1.0f,
                         juce::Colour background = juce::Colours::transparentBlack);
 
-    /** Writes a PNG into $QUELLMAR_RENDER_DIR, or renders/ under the working directory. */
-    juce::File saveRender (const juce::Image& image, const juce::String& name);
+    /** Writes a PNG into $QUELLMAR_RENDER_DIR, or renders/ under the working directory, laid over
+        an opaque backdrop (such as the face the component sits on) unless the backdrop is transparent. */
+    juce::File saveRender (const juce::Image& image, const juce::String& name,
+                           juce::Colour backdrop = juce::Colours::transparentBlack);
 
     /** Largest difference between two colours in any of the four channels. */
     int channelDistance (juce::Colour a, juce::Colour b);
