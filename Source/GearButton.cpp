@@ -19,18 +19,8 @@ void GearButton::mouseDown (const juce::MouseEvent&)
 
 void GearButton::paint (juce::Graphics& g)
 {
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
-    const auto s = juce::jmin (w, h);
-
     // Only the gear itself counts as hovered, not any child.
-    g.setColour (isMouseOver (false) ? TarnwickAudio::Colors::textLabel : juce::Colour (0xFF2E4454u));
-    g.fillPath (createGearPath (w, h));
-
-    // The hole is painted over the gear rather than cut from the path.
-    const auto holeRadius = 0.13f * s;
-    g.setColour (TarnwickAudio::Colors::bgShellTop);
-    g.fillEllipse (w / 2.0f - holeRadius, h / 2.0f - holeRadius, 2.0f * holeRadius, 2.0f * holeRadius);
+    drawGear (g, (float) getWidth(), (float) getHeight(), isMouseOver (false));
 }
 
 //==============================================================================
@@ -82,4 +72,17 @@ juce::Path GearButton::createGearPath (float width, float height)
 
     path.closeSubPath();
     return path;
+}
+
+void GearButton::drawGear (juce::Graphics& g, float width, float height, bool hovered)
+{
+    const auto s = juce::jmin (width, height);
+
+    g.setColour (hovered ? TarnwickAudio::Colors::textLabel : juce::Colour (0xFF2E4454u));
+    g.fillPath (createGearPath (width, height));
+
+    // The hole is painted over the gear rather than cut from the path.
+    const auto holeRadius = 0.13f * s;
+    g.setColour (TarnwickAudio::Colors::bgShellTop);
+    g.fillEllipse (width / 2.0f - holeRadius, height / 2.0f - holeRadius, 2.0f * holeRadius, 2.0f * holeRadius);
 }

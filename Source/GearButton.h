@@ -24,6 +24,10 @@ public:
         with their tips and roots drawn as four chords each, centred in the bounds. */
     static juce::Path createGearPath (float width, float height);
 
+    /** Paints the gear and its hole for a component of the given size, in the hover colour
+        or the idle one; `paint` calls it with the framework's pointer-over state. */
+    static void drawGear (juce::Graphics& g, float width, float height, bool hovered);
+
     /** Called on every mouse press, with any button; empty after construction. */
     std::function<void()> onClick;
 
