@@ -10,7 +10,7 @@ root=${QUELLMAR_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
 build=${QUELLMAR_BUILD_DIR:-$root/build}
 summary_file=${QUELLMAR_SUMMARY:-/dev/null}
 app="$build/Quellmar_artefacts/Release/Standalone/Quellmar"
-renderer="$build/QuellmarRenderEditor"
+renderer="$build/quellmar-editor-shot"
 compare="$root/tests/suites/editor_window.py"
 
 summary() { echo "standalone window: $*" >> "$summary_file"; }

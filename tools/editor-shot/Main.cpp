@@ -2,7 +2,7 @@
 // files: the face, and the face with the settings card open. Used for the screenshots in
 // docs/ and as the reference the real-window test compares a screen grab against.
 //
-//   QuellmarRenderEditor <output folder>
+//   quellmar-editor-shot <output folder>
 //
 // writes editor.png, editor-settings.png and editor.pam (the face as 8-bit RGBA, easy to
 // read without an image library).
