@@ -1,7 +1,5 @@
 #include "helpers/EditorFixture.h"
 
-using HeadlessDesktop::pumpMessages;
-
 namespace
 {
     // Gestures come in begin/end pairs, in that order, with every value change inside one.
@@ -109,7 +107,7 @@ TEST_F (EditorWiring, ChangesFromOutsideMoveTheControlsAndRepaintTheFace)
 
     window.repaintedAreas.clear();
     processor.setStateInformation (saved.getData(), (int) saved.getSize());
-    pumpMessages (100);
+    HeadlessDesktop::pumpPendingMessages();
     EXPECT_FLOAT_EQ ((float) knob().getValue(), 0.61f);
     EXPECT_FALSE (toggle().getToggleState());
     EXPECT_TRUE (wholeEditorRepainted());

@@ -78,7 +78,7 @@ protected:
     {
         std::thread host ([&] { parameter.setValueNotifyingHost (parameter.convertTo0to1 (plainValue)); });
         host.join();
-        HeadlessDesktop::pumpMessages (100);
+        HeadlessDesktop::pumpPendingMessages();
     }
 
     //==============================================================================

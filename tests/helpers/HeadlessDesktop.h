@@ -13,6 +13,9 @@ namespace HeadlessDesktop
     /** Runs the message loop for the given time: timers, async updates, posted messages. */
     void pumpMessages (int milliseconds);
 
+    /** Delivers every message already waiting, then returns. */
+    void pumpPendingMessages();
+
     /** Runs the message loop until the condition holds or the time is up; returns the condition. */
     bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds);
 
