@@ -3,9 +3,10 @@
 #include "GearButton.h"
 #include "SharedUI/Colors.h"
 #include "helpers/ComponentRender.h"
+#include "helpers/Render.h"
 #include "helpers/PointerDispatch.h"
 
-using ComponentRender::colourNear;
+using TestRender::colourNear;
 
 namespace
 {
@@ -170,7 +171,7 @@ TEST (GearButton, PaintShowsTheIdleGearWhileNoPointerIsOverIt)
             GearButton::drawGear (g, (float) w, (float) h, false);
         }
 
-        EXPECT_TRUE (ComponentRender::identical (ComponentRender::render (gear), expected)) << w << "x" << h;
+        EXPECT_EQ (0, TestRender::countDifferingPixels (ComponentRender::render (gear), expected)) << w << "x" << h;
     }
 }
 

@@ -3,9 +3,10 @@
 #include "SharedUI/Colors.h"
 #include "SharedUI/SectionPanel.h"
 #include "helpers/ComponentRender.h"
+#include "helpers/Render.h"
 #include "helpers/PointerDispatch.h"
 
-using ComponentRender::colourNear;
+using TestRender::colourNear;
 using TarnwickAudio::SectionPanel;
 
 namespace
@@ -110,9 +111,9 @@ TEST (SectionPanel, TitleIsDrawnUpperCased)
         << "the title should leave ink in its band";
 
     for (const auto* given : { "Stereo Width", "stereo width", "sTeReO wIdTh" })
-        EXPECT_TRUE (ComponentRender::identical (renderPanel (given), upper)) << "title \"" << given << "\"";
+        EXPECT_EQ (0, TestRender::countDifferingPixels (renderPanel (given), upper)) << "title \"" << given << "\"";
 
-    EXPECT_FALSE (ComponentRender::identical (renderPanel ("STEREO WIDE"), upper))
+    EXPECT_NE (0, TestRender::countDifferingPixels (renderPanel ("STEREO WIDE"), upper))
         << "a different title must show up in the picture";
 }
 

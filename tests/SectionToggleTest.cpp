@@ -3,9 +3,10 @@
 #include "SharedUI/Colors.h"
 #include "SharedUI/SectionToggle.h"
 #include "helpers/ComponentRender.h"
+#include "helpers/Render.h"
 #include "helpers/PointerDispatch.h"
 
-using ComponentRender::colourNear;
+using TestRender::colourNear;
 using TarnwickAudio::SectionToggle;
 
 namespace
@@ -115,8 +116,8 @@ TEST (SectionToggle, OffPictureIsHollowRing)
 TEST (SectionToggle, HeldDownLooksExactlyLikeHovered)
 {
     for (const bool on : { false, true })
-        EXPECT_TRUE (ComponentRender::identical (renderToggle (12, 12, on, Pointer::held),
-                                                 renderToggle (12, 12, on, Pointer::over)))
+        EXPECT_EQ (0, TestRender::countDifferingPixels (renderToggle (12, 12, on, Pointer::held),
+                                                        renderToggle (12, 12, on, Pointer::over)))
             << (on ? "on" : "off");
 }
 

@@ -3,10 +3,12 @@
 #include "GearButton.h"
 #include "SettingsOverlay.h"
 #include "SharedUI/Colors.h"
+#include "SharedUI/SoftwareLookAndFeel.h"
 #include "helpers/ComponentRender.h"
+#include "helpers/Render.h"
 #include "helpers/PointerDispatch.h"
 
-using ComponentRender::colourNear;
+using TestRender::colourNear;
 
 namespace
 {
@@ -191,7 +193,14 @@ TEST (SettingsOverlay, PictureAtEditorSize)
     editor.overlay.pluginName = "Quellmar";
     editor.overlay.setVisible (true);
     const auto image = ComponentRender::render (editor.overlay);
-    ComponentRender::saveRender (image, "settings-overlay", TarnwickAudio::Colors::bgShellMid);
+
+    // For review, as the editor shows it: buttons drawn by the plug-in's look-and-feel.
+    {
+        TarnwickAudio::SoftwareLookAndFeel lookAndFeel;
+        editor.setLookAndFeel (&lookAndFeel);
+        ComponentRender::saveRender (ComponentRender::render (editor.overlay), "settings-overlay", TarnwickAudio::Colors::bgShellMid);
+        editor.setLookAndFeel (nullptr);
+    }
 
     const auto dim = TarnwickAudio::Colors::bgDeep.withAlpha ((juce::uint8) 0xB2);
     const auto cardFill = TarnwickAudio::Colors::bgShellTop;
@@ -244,7 +253,7 @@ TEST (SettingsOverlay, TextsHaveTheirColours)
 
         for (int y = b.top * 4; y < (b.top + b.height) * 4; ++y)
             for (int x = 55 * 4; x < 295 * 4; ++x)
-                if (ComponentRender::channelDistance (image.getPixelAt (x, y), cardFill) > ComponentRender::channelDistance (furthest, cardFill))
+                if (TestRender::channelDistance (image.getPixelAt (x, y), cardFill) > TestRender::channelDistance (furthest, cardFill))
                     furthest = image.getPixelAt (x, y);
 
         EXPECT_TRUE (colourNear (furthest, b.colour, 3)) << b.name;

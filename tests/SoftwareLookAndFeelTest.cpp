@@ -51,9 +51,9 @@ struct Knob
     ~Knob() { slider.setLookAndFeel (nullptr); }
 
     Canvas draw (float position, juce::Rectangle<int> area = { 0, 0, 100, 100 },
-                 float startAngle = sweepStart, float endAngle = -sweepStart)
+                 float startAngle = sweepStart, float endAngle = -sweepStart, float scale = 4.0f)
     {
-        Canvas canvas (area.getRight(), area.getBottom(), 4.0f, knobBackground);
+        Canvas canvas (area.getRight(), area.getBottom(), scale, knobBackground);
         canvas.paint ([&] (juce::Graphics& g)
         {
             lookAndFeel.drawRotarySlider (g, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
@@ -75,7 +75,9 @@ struct KnobGeometry
     juce::Point<float> at (float radius, float angle) const { return pointOnCircle (centre, radius, angle); }
 
     float bodyRadius() const        { return 0.31f * diameter; }
-    float pointerMiddle() const     { return (0.1f * diameter + bodyRadius() - 2.5f) * 0.5f; }
+    float pointerInner() const      { return 0.1f * diameter; }
+    float pointerOuter() const      { return bodyRadius() - 2.5f; }
+    float pointerMiddle() const     { return (pointerInner() + pointerOuter()) * 0.5f; }
     float arcRadius() const         { return 0.41f * diameter; }
     float trackOuterBand() const    { return arcRadius() + 1.25f; }   // outside the value arc, inside the track
     float glowBand() const          { return arcRadius() + 2.25f; }   // outside the track, inside the glow
@@ -144,6 +146,23 @@ TEST (SoftwareLookAndFeelKnob, PointerFollowsThePosition)
             else
                 EXPECT_GT (TestRender::channelDistance (pixel, Colors::teal), 60) << name << ", direction " << direction;
         }
+
+        // The pointer runs from 0.1 of the diameter to 2.5 inside the body's edge, with flat ends.
+        const std::pair<const char*, float> alongPointer[] {
+            { "before its inner end", geometry.pointerInner() - 0.75f },
+            { "after its inner end",  geometry.pointerInner() + 0.75f },
+            { "before its outer end", geometry.pointerOuter() - 0.75f },
+            { "after its outer end",  geometry.pointerOuter() + 0.75f },
+        };
+        for (const auto& [where, radius] : alongPointer)
+        {
+            const auto onPointer = radius > geometry.pointerInner() && radius < geometry.pointerOuter();
+            const auto pixel = canvas.at (geometry.at (radius, pointerAngle));
+            if (onPointer)
+                EXPECT_TRUE (colourNear (pixel, Colors::teal)) << name << ", " << where;
+            else
+                EXPECT_GT (TestRender::channelDistance (pixel, Colors::teal), 60) << name << ", " << where;
+        }
     }
 }
 
@@ -191,6 +210,28 @@ TEST (SoftwareLookAndFeelKnob, ValueArcRunsFromTheRightOrigin)
             EXPECT_TRUE (colourNear (canvas.at (geometry.at (geometry.glowBand(), angle * degrees)), knobBackground))
                 << c.name << ", glow at " << angle << " degrees";
         }
+    }
+}
+
+TEST (SoftwareLookAndFeelKnob, ArcsHaveRoundedEnds)
+{
+    const KnobGeometry geometry (squareArea);
+    const auto beyond = [&geometry] (float angle, float distance) { return angle + distance / geometry.arcRadius(); };
+
+    // Probes just past an arc's end along its circle: inside the round cap, outside a flat end.
+    const std::tuple<const char*, bool, float, float, juce::Colour> cases[] {
+        { "track start",                false, 0.0f,  beyond (sweepStart, -1.2f),  Colors::knobTrack },
+        { "track end",                  false, 0.0f,  beyond (-sweepStart, 1.2f),  Colors::knobTrack },
+        { "unipolar value end",         false, 0.5f,  beyond (0.0f, 0.7f),         Colors::teal },
+        { "bipolar value end, left",    true,  0.25f, beyond (-60.0f * degrees, -0.7f), Colors::teal },
+        { "bipolar value end, centre",  true,  0.25f, beyond (0.0f, 0.7f),         Colors::teal },
+    };
+
+    for (const auto& [name, bipolar, position, angle, expected] : cases)
+    {
+        Knob knob (bipolar);
+        const auto canvas = knob.draw (position);
+        EXPECT_TRUE (colourNear (canvas.at (geometry.at (geometry.arcRadius(), angle)), expected)) << name;
     }
 }
 
@@ -297,6 +338,14 @@ TEST (SoftwareLookAndFeelKnob, TrackBodyCapShadowAndHighlight)
     EXPECT_TRUE (colourNear (canvas.at (c.x, c.y + bodyRadius + 0.5f),
                              over (knobBackground, juce::Colours::black.withAlpha ((juce::uint8) 0x59)), 1));
     EXPECT_TRUE (colourNear (canvas.at (c.x, c.y - bodyRadius - 0.8f), knobBackground)) << "no shadow above";
+
+    // Outlines: the body's in its stroke colour, 0.8 wide; the cap's in the track colour, 0.5 wide
+    // (probed at a finer scale, where that thin line still fully covers a pixel).
+    EXPECT_TRUE (colourNear (canvas.at (c.x - bodyRadius, c.y), Colors::knobStroke)) << "body outline";
+    const auto fine = knob.draw (0.0f, squareArea, sweepStart, -sweepStart, 8.0f);
+    EXPECT_TRUE (colourNear (fine.at (c.x + capRadius, c.y), Colors::knobTrack)) << "cap outline";
+    EXPECT_TRUE (colourNear (fine.at (c.x + capRadius - 0.6f, c.y), radial (capFrom, capTo, { c.x + capRadius - 0.6f, c.y }, capStops), 3))
+        << "just inside the cap outline";
 
     // Highlight: the top of its curve brightens the body by white at alpha 11.
     const auto highlightTop = c + juce::Point<float> (0.0f, -0.93f * bodyRadius);
@@ -537,12 +586,20 @@ struct Toggle
 
     ~Toggle() { button.setLookAndFeel (nullptr); }
 
+    /** Draws the button with a margin of 4 all round, for its halo. */
     Canvas draw (bool highlighted = false, bool down = false)
     {
-        Canvas canvas (80, 28, 4.0f, background);
-        canvas.paint ([&] (juce::Graphics& g) { lookAndFeel.drawToggleButton (g, button, highlighted, down); });
+        Canvas canvas (88, 36, 4.0f, background);
+        canvas.paint ([&] (juce::Graphics& g)
+        {
+            g.setOrigin (4, 4);
+            lookAndFeel.drawToggleButton (g, button, highlighted, down);
+        });
         return canvas;
     }
+
+    /** A pixel, at a point in the button's own coordinates. */
+    static juce::Colour at (const Canvas& canvas, float x, float y) { return canvas.at (x + 4.0f, y + 4.0f); }
 
     const juce::Colour background { 0xFF303030 };
     TarnwickAudio::SoftwareLookAndFeel lookAndFeel;
@@ -567,10 +624,14 @@ TEST (SoftwareLookAndFeelButtons, ToggleButtonOnIsALitBoxWithAHalo)
         const auto canvas = toggle.draw();
         const auto halo = accent.withAlpha ((juce::uint8) 0x20);
 
-        EXPECT_TRUE (colourNear (canvas.at (4.0f, 14.0f), over (accent, halo), 1)) << name << ", fill";
-        EXPECT_TRUE (colourNear (canvas.at (0.3f, 14.0f), over (toggle.background, halo), 1)) << name << ", halo";
-        EXPECT_TRUE (colourNear (canvas.at (40.0f, 0.3f), over (toggle.background, halo), 1)) << name << ", halo above";
-        EXPECT_GT (canvas.count ({ 0.0f, 0.0f, 80.0f, 28.0f }, [] (juce::Colour c) { return c == juce::Colour (0xFF080E14); }), 0)
+        // The fill covers the bounds reduced by 1; the halo reaches 2 beyond that, with corners of 7.
+        EXPECT_TRUE (colourNear (Toggle::at (canvas, 4.0f, 14.0f), over (accent, halo), 1)) << name << ", fill";
+        EXPECT_TRUE (colourNear (Toggle::at (canvas, 0.3f, 14.0f), over (toggle.background, halo), 1)) << name << ", halo";
+        EXPECT_TRUE (colourNear (Toggle::at (canvas, -0.7f, 14.0f), over (toggle.background, halo), 1)) << name << ", halo's edge";
+        EXPECT_TRUE (colourNear (Toggle::at (canvas, 40.0f, -0.7f), over (toggle.background, halo), 1)) << name << ", halo above";
+        EXPECT_TRUE (colourNear (Toggle::at (canvas, -1.3f, 14.0f), toggle.background)) << name << ", beyond the halo";
+        EXPECT_TRUE (colourNear (Toggle::at (canvas, -0.7f, -0.7f), toggle.background)) << name << ", halo's rounded corner";
+        EXPECT_GT (canvas.count ({ 0.0f, 0.0f, 88.0f, 36.0f }, [] (juce::Colour c) { return c == juce::Colour (0xFF080E14); }), 0)
             << name << ", dark text";
     }
 }
@@ -580,15 +641,16 @@ TEST (SoftwareLookAndFeelButtons, ToggleButtonOffIsOnlyAnOutline)
     Toggle toggle (false);
     const auto canvas = toggle.draw();
 
-    EXPECT_TRUE (colourNear (canvas.at (4.0f, 14.0f), toggle.background)) << "transparent fill";
-    EXPECT_TRUE (colourNear (canvas.at (1.1f, 14.0f), Colors::borderButton)) << "outline";
-    EXPECT_TRUE (colourNear (canvas.at (40.0f, 1.1f), Colors::borderButton)) << "outline";
-    EXPECT_TRUE (colourNear (canvas.at (0.3f, 14.0f), toggle.background)) << "no halo";
+    EXPECT_TRUE (colourNear (Toggle::at (canvas, 4.0f, 14.0f), toggle.background)) << "transparent fill";
+    EXPECT_TRUE (colourNear (Toggle::at (canvas, 1.1f, 14.0f), Colors::borderButton)) << "outline";
+    EXPECT_TRUE (colourNear (Toggle::at (canvas, 40.0f, 1.1f), Colors::borderButton)) << "outline";
+    EXPECT_TRUE (colourNear (Toggle::at (canvas, 0.3f, 14.0f), toggle.background)) << "no halo";
+    EXPECT_TRUE (colourNear (Toggle::at (canvas, -0.7f, 14.0f), toggle.background)) << "no halo";
 
     const auto text = canvas.boundsOf ([] (juce::Colour c) { return c == Colors::textLabel; });
     ASSERT_FALSE (text.isEmpty());
-    EXPECT_NEAR (text.getCentreX(), 40.0f, 1.5f);
-    EXPECT_NEAR (text.getCentreY(), 14.0f, 2.0f);
+    EXPECT_NEAR (text.getCentreX(), 4.0f + 40.0f, 1.5f);
+    EXPECT_NEAR (text.getCentreY(), 4.0f + 14.0f, 2.0f);
 }
 
 TEST (SoftwareLookAndFeelButtons, ToggleButtonIgnoresHoverAndPress)

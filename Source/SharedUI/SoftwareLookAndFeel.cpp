@@ -9,6 +9,11 @@ namespace
 {
     constexpr float buttonCorner = 5.0f;
 
+    // The knob's fixed sweep, -2pi/3 to +2pi/3, as the 32-bit floats it is drawn with.
+    constexpr float knobStartAngle = -2.0943952f;
+    constexpr float knobEndAngle   =  2.0943952f;
+    constexpr float knobSweep      =  4.1887903f;
+
     // Text drawn on an "on" button or toggle: the deepest background tone.
     const juce::Colour onTextColour { 0xFF080E14 };
 

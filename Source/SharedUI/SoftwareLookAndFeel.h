@@ -7,8 +7,9 @@ namespace TarnwickAudio
 /** Draws the framework's standard controls in the shared palette and fonts: text and toggle
     buttons, popup menus, combo boxes, label fonts, linear sliders and the rotary knob.
 
-    The knob reads the slider property "bipolar" (default false): when set, the value arc
-    grows from the top towards the value instead of from the left end of the sweep. */
+    The knob always sweeps from -120 to +120 degrees, whatever rotary angles the slider carries.
+    It reads the slider property "bipolar" (default false): when set, the value arc grows from
+    the top towards the value instead of from the left end of the sweep. */
 class SoftwareLookAndFeel final : public juce::LookAndFeel_V4
 {
 public:
@@ -44,12 +45,6 @@ public:
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height,
                            float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle,
                            juce::Slider&) override;
-
-    //==============================================================================
-    /** The knob's fixed sweep, whatever rotary angles the slider carries. */
-    static constexpr float knobStartAngle = -2.0943952f;
-    static constexpr float knobEndAngle   =  2.0943952f;
-    static constexpr float knobSweep      =  4.1887903f;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoftwareLookAndFeel)

@@ -1,5 +1,7 @@
 #include "ComponentRender.h"
 
+#include "Render.h"
+
 namespace ComponentRender
 {
 juce::Image render (juce::Component& component, float scale, juce::Colour background)
@@ -27,9 +29,7 @@ juce::File saveRender (const juce::Image& image, const juce::String& name, juce:
         g.drawImageAt (image, 0, 0);
     }
 
-    const auto fromEnv = juce::SystemStats::getEnvironmentVariable ("QUELLMAR_RENDER_DIR", {});
-    const auto dir = fromEnv.isNotEmpty() ? juce::File::getCurrentWorkingDirectory().getChildFile (fromEnv)
-                                          : juce::File::getCurrentWorkingDirectory().getChildFile ("renders");
+    const auto dir = TestRender::renderDirectory();
     dir.createDirectory();
 
     auto file = dir.getChildFile (name + ".png");
@@ -38,28 +38,10 @@ juce::File saveRender (const juce::Image& image, const juce::String& name, juce:
     juce::FileOutputStream out (file);
     juce::PNGImageFormat png;
 
-    if (out.openedOk())
-        png.writeImageToStream (toWrite, out);
+    if (! (out.openedOk() && png.writeImageToStream (toWrite, out)))
+        ADD_FAILURE() << "cannot write " << file.getFullPathName();
 
     return file;
-}
-
-int channelDistance (juce::Colour a, juce::Colour b)
-{
-    return juce::jmax (std::abs ((int) a.getAlpha() - (int) b.getAlpha()),
-                       std::abs ((int) a.getRed() - (int) b.getRed()),
-                       std::abs ((int) a.getGreen() - (int) b.getGreen()),
-                       std::abs ((int) a.getBlue() - (int) b.getBlue()));
-}
-
-::testing::AssertionResult colourNear (juce::Colour actual, juce::Colour expected, int tolerance)
-{
-    if (channelDistance (actual, expected) <= tolerance)
-        return ::testing::AssertionSuccess();
-
-    return ::testing::AssertionFailure() << "colour 0x" << actual.toDisplayString (true)
-                                         << ", expected 0x" << expected.toDisplayString (true)
-                                         << " within " << tolerance;
 }
 
 int countPixelsUnlike (const juce::Image& image, juce::Rectangle<int> area, juce::Colour reference, int tolerance)
@@ -69,23 +51,10 @@ int countPixelsUnlike (const juce::Image& image, juce::Rectangle<int> area, juce
 
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
-            if (channelDistance (image.getPixelAt (x, y), reference) > tolerance)
+            if (TestRender::channelDistance (image.getPixelAt (x, y), reference) > tolerance)
                 ++count;
 
     return count;
-}
-
-bool identical (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
 }
 
 juce::Colour mostOpaquePixel (const juce::Image& image, juce::Rectangle<int> area)
@@ -113,7 +82,7 @@ std::vector<InkRun> inkRuns (const juce::Image& image, juce::Rectangle<int> area
 
         for (int y = area.getY(); y < area.getBottom(); ++y)
         {
-            if (channelDistance (image.getPixelAt (x, y), reference) > tolerance)
+            if (TestRender::channelDistance (image.getPixelAt (x, y), reference) > tolerance)
             {
                 if (top < 0)
                     top = y;

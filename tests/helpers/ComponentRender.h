@@ -1,11 +1,11 @@
 #pragma once
 
-#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
 
-/** Headless rendering of components into images, pixel probes, and PNG output for review. */
+/** Headless rendering of whole components at their own pixel size, over a transparent background
+    by default so that alpha can be probed directly; complements TestRender (Render.h). */
 namespace ComponentRender
 {
     /** Paints the component with its children into a new ARGB image of its size times `scale`,
@@ -13,23 +13,14 @@ namespace ComponentRender
     juce::Image render (juce::Component& component, float scale = 1.0f,
                         juce::Colour background = juce::Colours::transparentBlack);
 
-    /** Writes a PNG into $QUELLMAR_RENDER_DIR, or renders/ under the working directory, laid over
+    /** Writes a PNG into TestRender::renderDirectory(), laid over
         an opaque backdrop (such as the face the component sits on) unless the backdrop is transparent. */
     juce::File saveRender (const juce::Image& image, const juce::String& name,
                            juce::Colour backdrop = juce::Colours::transparentBlack);
 
-    /** Largest difference between two colours in any of the four channels. */
-    int channelDistance (juce::Colour a, juce::Colour b);
-
-    /** Passes when every channel of `actual` is within `tolerance` of `expected`; the message shows both in hex. */
-    ::testing::AssertionResult colourNear (juce::Colour actual, juce::Colour expected, int tolerance = 0);
-
     /** Pixels in the area (clipped to the image) that differ from `reference` by more than `tolerance`. */
     int countPixelsUnlike (const juce::Image& image, juce::Rectangle<int> area,
                            juce::Colour reference, int tolerance = 0);
-
-    /** True when both images have the same size and identical pixels. */
-    bool identical (const juce::Image& a, const juce::Image& b);
 
     /** The highest alpha found in the area. */
     juce::Colour mostOpaquePixel (const juce::Image& image, juce::Rectangle<int> area);
