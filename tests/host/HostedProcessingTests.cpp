@@ -1,0 +1,164 @@
+#include "HostedPlugin.h"
+#include "Rendering.h"
+
+#include <gtest/gtest.h>
+
+// The hosted plug-in must produce exactly what the processor produces in-process for the same
+// session: same input, same automation, same prepare calls. Any difference is the wrapper's doing.
+class HostedProcessing : public ::testing::TestWithParam<PluginFormatKind>
+{
+protected:
+    /** Plays the plan on a fresh hosted instance and on the in-process processor, prepared the
+        way this format's host and wrapper prepare it; both outputs must be the same bits and
+        free of NaN, Inf and subnormals. */
+    void expectSameAsInProcess (const RenderPlan& plan, juce::int64 seed)
+    {
+        const auto plugin = createHostedInstance (GetParam(), plan.sampleRate, plan.announcedBlockSize);
+        ASSERT_NE (plugin, nullptr);
+
+        const auto input = makeNoise (plan.totalSamples(), seed);
+        const auto hosted = render (*plugin, plan, input);
+        const auto expected = renderInProcess (plan, input, prepareForwardingOf (GetParam()));
+
+        EXPECT_TRUE (bitIdentical (hosted, expected));
+        EXPECT_TRUE (allNormalOrZero (hosted));
+
+        // Guards the comparison itself: every session here changes the audio somewhere.
+        EXPECT_FALSE (bitIdentical (expected, input));
+    }
+};
+
+namespace
+{
+    constexpr auto widthParameter = QuellmarParameter::width;
+    constexpr auto enabledParameter = QuellmarParameter::enabled;
+
+    /** Normalised value of a plain width in -1..1. */
+    float widthValue (float plain) { return (plain + 1.0f) * 0.5f; }
+}
+
+TEST_P (HostedProcessing, MatchesInProcessForEachSetting)
+{
+    // Each setting is held for 4096 samples, longer than both ramps at 48 kHz, so the steady
+    // states are compared as well as the ramps between them.
+    struct Setting
+    {
+        float width;
+        bool enabled;
+    };
+
+    const Setting settings[] = {
+        { 0.0f, true }, { 1.0f, true }, { -1.0f, true }, { -0.5f, true }, { 0.75f, true },
+        { 0.75f, false }, { -0.25f, false }, { -0.25f, true }, { 0.0f, true }, { -0.01f, true },
+    };
+
+    RenderPlan plan;
+    plan.sampleRate = 48000.0;
+    plan.announcedBlockSize = 512;
+
+    for (const auto& setting : settings)
+    {
+        plan.steps.push_back ({ 512, { { widthParameter, widthValue (setting.width) },
+                                       { enabledParameter, setting.enabled ? 1.0f : 0.0f } } });
+
+        for (int i = 1; i < 8; ++i)
+            plan.steps.push_back ({ 512 });
+    }
+
+    expectSameAsInProcess (plan, 1);
+}
+
+TEST_P (HostedProcessing, MatchesInProcessAtEverySampleRateAndBlockSize)
+{
+    const double sampleRates[] = { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0, 384000.0 };
+    const int blockSizes[] = { 1, 7, 64, 512, 1024, 4096, 8192 };
+    juce::Random random (7);
+
+    for (const auto sampleRate : sampleRates)
+    {
+        for (const auto blockSize : blockSizes)
+        {
+            SCOPED_TRACE (juce::String (sampleRate) + " Hz, blocks of " + juce::String (blockSize));
+
+            // A few blocks, at least a few hundred samples; width moves at the start and in the
+            // middle, and about every other combination switches off on the way.
+            auto plan = RenderPlan::uniform (sampleRate, blockSize, juce::jmax (3 * blockSize, 700));
+            const auto middle = plan.steps.size() / 2;
+            plan.steps.front().changes = { { widthParameter, random.nextFloat() }, { enabledParameter, 1.0f } };
+            plan.steps[middle].changes = { { widthParameter, random.nextFloat() } };
+
+            if (random.nextBool())
+                plan.steps[middle].changes.push_back ({ enabledParameter, 0.0f });
+
+            expectSameAsInProcess (plan, random.nextInt64());
+        }
+    }
+}
+
+TEST_P (HostedProcessing, MatchesInProcessThroughRepeatedPrepares)
+{
+    // Prepares with and without releaseResources in between, new rates, and blocks both smaller
+    // and larger than the size announced at the last prepare.
+    RenderPlan plan;
+    plan.sampleRate = 44100.0;
+    plan.announcedBlockSize = 512;
+
+    RenderStep prepareAgain { 256, { { widthParameter, widthValue (-0.6f) } } };
+    prepareAgain.prepare = true;
+
+    RenderStep releaseAndPrepare { 1024, { { widthParameter, widthValue (0.4f) } } };
+    releaseAndPrepare.prepare = true;
+    releaseAndPrepare.releaseFirst = true;
+    releaseAndPrepare.sampleRate = 48000.0;
+    releaseAndPrepare.announcedBlockSize = 256;
+
+    RenderStep newRateNoRelease { 7, { { enabledParameter, 0.0f } } };
+    newRateNoRelease.prepare = true;
+    newRateNoRelease.sampleRate = 96000.0;
+    newRateNoRelease.announcedBlockSize = 2048;
+
+    RenderStep shrink { 64, { { widthParameter, widthValue (-1.0f) }, { enabledParameter, 1.0f } } };
+    shrink.prepare = true;
+    shrink.releaseFirst = true;
+    shrink.sampleRate = 44100.0;
+    shrink.announcedBlockSize = 64;
+
+    plan.steps = {
+        { 512, { { widthParameter, widthValue (0.8f) } } }, { 100 }, { 512 },
+        prepareAgain, { 512 }, { 33 },
+        releaseAndPrepare, { 64 }, { 256 },
+        newRateNoRelease, { 4096 }, { 2048 },
+        shrink, { 64 }, { 1000 }, { 64 },
+    };
+
+    // The framework's VST3 client copies each block into scratch space of the announced size, so a
+    // larger block overruns the heap; VST3 forbids such blocks, so they are only played to the LV2.
+    expectSameAsInProcess (GetParam() == PluginFormatKind::vst3 ? plan.withBlocksWithinAnnouncedSize() : plan, 3);
+}
+
+TEST_P (HostedProcessing, MatchesInProcessUnderRandomAutomation)
+{
+    // Both parameters automated between 32-sample blocks, as a host with sample-accurate
+    // automation would slice its buffer.
+    juce::Random random (11);
+    RenderPlan plan;
+    plan.sampleRate = 44100.0;
+    plan.announcedBlockSize = 512;
+
+    for (int block = 0; block < 600; ++block)
+    {
+        RenderStep step { 32 };
+
+        if (random.nextInt (2) == 0)
+            step.changes.push_back ({ widthParameter, random.nextFloat() });
+
+        if (random.nextInt (8) == 0)
+            step.changes.push_back ({ enabledParameter, random.nextBool() ? 1.0f : 0.0f });
+
+        plan.steps.push_back (step);
+    }
+
+    expectSameAsInProcess (plan, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedProcessing, ::testing::ValuesIn (allFormats), FormatNamer());

@@ -1,0 +1,148 @@
+#include "HostedPlugin.h"
+#include "PluginProcessor.h"
+#include "Rendering.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+// Saving and restoring through the hosts: what the wrapper stores must carry our state blob
+// unchanged, and a fresh instance given it must come back with the same values.
+class HostedState : public ::testing::TestWithParam<PluginFormatKind>
+{
+};
+
+namespace
+{
+    struct Values
+    {
+        float width;      // normalised, as a host sets it
+        float enabled;
+    };
+
+    /** The plug-in's present values, as the host reads them. */
+    Values valuesOf (juce::AudioProcessor& processor)
+    {
+        return { findParameter (processor, QuellmarParameter::width)->getValue(),
+                 findParameter (processor, QuellmarParameter::enabled)->getValue() };
+    }
+
+    /** Sets the values through the host, then plays one block: LV2 delivers parameter changes
+        with the audio, and a host saves a running plug-in. */
+    void applyAndPlay (juce::AudioProcessor& processor, std::vector<ParameterChange> changes)
+    {
+        auto plan = RenderPlan::uniform (44100.0, 256, 256);
+        plan.steps.front().changes = std::move (changes);
+        render (processor, plan, makeNoise (256, 1));
+    }
+
+    void applyAndPlay (juce::AudioProcessor& processor, Values values)
+    {
+        applyAndPlay (processor, { { QuellmarParameter::width, values.width },
+                                   { QuellmarParameter::enabled, values.enabled } });
+    }
+
+    /** The in-process processor given the same host values: the values it settles on and its blob. */
+    std::pair<Values, juce::MemoryBlock> inProcessStateFor (Values values)
+    {
+        QuellmarAudioProcessor processor;
+        findParameter (processor, QuellmarParameter::width)->setValueNotifyingHost (values.width);
+        findParameter (processor, QuellmarParameter::enabled)->setValueNotifyingHost (values.enabled);
+
+        juce::MemoryBlock blob;
+        processor.getStateInformation (blob);
+        return { valuesOf (processor), blob };
+    }
+
+    /** Where the wrapper keeps the plug-in's own bytes inside what the host saved: the VST3
+        component state inside the host's XML, or the LV2 state string inside the host's Turtle. */
+    juce::MemoryBlock unwrap (PluginFormatKind kind, const juce::MemoryBlock& saved)
+    {
+        juce::MemoryBlock inner;
+
+        if (kind == PluginFormatKind::vst3)
+        {
+            if (const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize()))
+                if (const auto* component = xml->getChildByName ("IComponent"))
+                    inner.fromBase64Encoding (component->getAllSubText());
+        }
+        else
+        {
+            const auto turtle = saved.toString();
+            const auto afterKey = turtle.fromFirstOccurrenceOf ("StateString>", false, false);
+            inner.fromBase64Encoding (afterKey.fromFirstOccurrenceOf ("\"", false, false).upToFirstOccurrenceOf ("\"", false, false));
+        }
+
+        return inner;
+    }
+
+    ::testing::AssertionResult containsBytes (const juce::MemoryBlock& haystack, const juce::MemoryBlock& needle)
+    {
+        const auto* begin = static_cast<const char*> (haystack.getData());
+        const auto* end = begin + haystack.getSize();
+        const auto* first = static_cast<const char*> (needle.getData());
+
+        if (needle.getSize() > 0 && std::search (begin, end, first, first + needle.getSize()) != end)
+            return ::testing::AssertionSuccess();
+
+        return ::testing::AssertionFailure() << "the " << needle.getSize() << " bytes of \"" << needle.toString()
+                                             << "\" are not among the " << haystack.getSize() << " bytes of \""
+                                             << haystack.toString() << "\"";
+    }
+}
+
+TEST_P (HostedState, WrapperStoresOurBlobUnchanged)
+{
+    juce::Random random (21);
+    const Values cases[] = { { 0.5f, 1.0f }, { 0.0f, 0.0f }, { 1.0f, 1.0f }, { random.nextFloat(), 0.0f },
+                             { random.nextFloat(), 1.0f }, { 0.65f, 1.0f } };
+
+    for (const auto values : cases)
+    {
+        SCOPED_TRACE ("width " + juce::String (values.width) + ", enabled " + juce::String (values.enabled));
+        const auto plugin = createHostedInstance (GetParam());
+        ASSERT_NE (plugin, nullptr);
+
+        applyAndPlay (*plugin, values);
+        juce::MemoryBlock saved;
+        plugin->getStateInformation (saved);
+
+        EXPECT_TRUE (containsBytes (unwrap (GetParam(), saved), inProcessStateFor (values).second));
+    }
+}
+
+TEST_P (HostedState, FreshInstanceRestoresSavedValues)
+{
+    juce::Random random (5);
+
+    for (int trial = 0; trial < 6; ++trial)
+    {
+        const Values values { random.nextFloat(), random.nextBool() ? 1.0f : 0.0f };
+        SCOPED_TRACE ("width " + juce::String (values.width) + ", enabled " + juce::String (values.enabled));
+
+        const auto original = createHostedInstance (GetParam());
+        const auto restored = createHostedInstance (GetParam());
+        ASSERT_TRUE (original != nullptr && restored != nullptr);
+
+        applyAndPlay (*original, values);
+        juce::MemoryBlock first;
+        original->getStateInformation (first);
+
+        // An LV2 host learns restored values from the plug-in's output messages, so only after a block.
+        restored->setStateInformation (first.getData(), (int) first.getSize());
+        applyAndPlay (*restored, std::vector<ParameterChange> {});
+
+        // The plug-in snaps width to its 0.01 grid, so the restored values are those the
+        // in-process processor settles on, not the raw values the host sent.
+        const auto expected = inProcessStateFor (values).first;
+        const auto actual = valuesOf (*restored);
+        EXPECT_EQ (actual.width, expected.width);
+        EXPECT_EQ (actual.enabled, expected.enabled);
+
+        juce::MemoryBlock second;
+        restored->getStateInformation (second);
+        EXPECT_EQ (second, first) << "first save:\n" << first.toString() << "\nsecond save:\n" << second.toString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedState, ::testing::ValuesIn (allFormats), FormatNamer());
