@@ -1,9 +1,8 @@
 #include "PluginEditorFactory.h"
 
-#include "PluginProcessor.h"
+#include "PluginEditor.h"
 
-// Until the custom face exists the host gets the framework's generic parameter editor.
 juce::AudioProcessorEditor* createQuellmarEditor (QuellmarAudioProcessor& processor)
 {
-    return new juce::GenericAudioProcessorEditor (processor);
+    return new QuellmarAudioProcessorEditor (processor);
 }
