@@ -110,24 +110,24 @@ juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& p, const ju
 /** One hosted instance with its parameter moves for every regime. */
 struct HostedSession
 {
-    const HostedPlugins::Spec& spec;
+    const HostedPlugins::Entry& entry;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     juce::AudioProcessorParameter* width = nullptr;
     juce::AudioProcessorParameter* onOff = nullptr;
     std::unique_ptr<WidthMatcher> matcher;
 
-    HostedSession (const HostedPlugins::Spec& s, int block) : spec (s)
+    HostedSession (const HostedPlugins::Entry& e, int block) : entry (e)
     {
-        plugin = HostedPlugins::create (spec, sampleRate, block);
+        plugin = HostedPlugins::create (entry, sampleRate, block);
 
         if (plugin == nullptr)
             return;
 
-        width = parameterNamed (*plugin, spec.widthParameter);
-        onOff = spec.onOffParameter.isEmpty() ? nullptr : parameterNamed (*plugin, spec.onOffParameter);
+        width = parameterNamed (*plugin, entry.widthParameter);
+        onOff = entry.onOffParameter.isEmpty() ? nullptr : parameterNamed (*plugin, entry.onOffParameter);
         plugin->prepareToPlay (sampleRate, block);
 
-        if (! spec.ours && width != nullptr)
+        if (! entry.ours && width != nullptr)
             matcher = std::make_unique<WidthMatcher> (*plugin, *width);
     }
 
@@ -141,8 +141,8 @@ struct HostedSession
 
     void apply (Settings s)
     {
-        const auto w = spec.ours ? (s.width + 1.0f) * 0.5f : matcher->valueFor (widthRatioFor (s.width));
-        const auto on = spec.ours ? (s.on ? 1.0f : 0.0f) : (s.on ? 0.0f : 1.0f);   // the peers have a bypass
+        const auto w = entry.ours ? (s.width + 1.0f) * 0.5f : matcher->valueFor (widthRatioFor (s.width));
+        const auto on = entry.ours ? (s.on ? 1.0f : 0.0f) : (s.on ? 0.0f : 1.0f);   // the peers have a bypass
 
         // A host sends only what changed.
         if (width->getValue() != w) width->setValue (w);
@@ -150,9 +150,9 @@ struct HostedSession
     }
 };
 
-void runHosted (benchmark::State& state, const HostedPlugins::Spec& spec, Regime regime, int block)
+void runHosted (benchmark::State& state, const HostedPlugins::Entry& entry, Regime regime, int block)
 {
-    HostedSession session (spec, block);
+    HostedSession session (entry, block);
 
     if (! session.supports (regime))
     {
@@ -180,11 +180,11 @@ void runHosted (benchmark::State& state, const HostedPlugins::Spec& spec, Regime
     state.SetItemsProcessed (state.iterations() * block);
 }
 
-void runInstantiation (benchmark::State& state, const HostedPlugins::Spec& spec)
+void runInstantiation (benchmark::State& state, const HostedPlugins::Entry& entry)
 {
     for (auto _ : state)
     {
-        auto plugin = HostedPlugins::create (spec, sampleRate, 512);
+        auto plugin = HostedPlugins::create (entry, sampleRate, 512);
 
         if (plugin == nullptr)
         {
@@ -203,14 +203,14 @@ size_t heapInUse()
     return info.uordblks + info.hblkhd;
 }
 
-void runMemory (benchmark::State& state, const HostedPlugins::Spec& spec)
+void runMemory (benchmark::State& state, const HostedPlugins::Entry& entry)
 {
     constexpr int count = 100;
 
     for (auto _ : state)
     {
         // One instance first, so what is loaded once per process is not counted per instance.
-        auto warm = HostedPlugins::create (spec, sampleRate, 512);
+        auto warm = HostedPlugins::create (entry, sampleRate, 512);
 
         if (warm == nullptr)
         {
@@ -223,7 +223,7 @@ void runMemory (benchmark::State& state, const HostedPlugins::Spec& spec)
 
         for (int i = 0; i < count; ++i)
         {
-            instances.push_back (HostedPlugins::create (spec, sampleRate, 512));
+            instances.push_back (HostedPlugins::create (entry, sampleRate, 512));
             instances.back()->prepareToPlay (sampleRate, 512);
         }
 
@@ -234,36 +234,36 @@ void runMemory (benchmark::State& state, const HostedPlugins::Spec& spec)
 
 void registerHostedBenchmarks()
 {
-    for (const auto& spec : HostedPlugins::all())
+    for (const auto& entry : HostedPlugins::all())
     {
-        if (! HostedPlugins::isAvailable (spec))
+        if (! HostedPlugins::isAvailable (entry))
         {
-            std::cerr << "hosted: " << spec.label << " not found, skipped" << std::endl;
+            std::cerr << "hosted: " << entry.label << " not found, skipped" << std::endl;
             continue;
         }
 
         for (auto regime : allRegimes)
             for (auto block : blockSizes)
-                benchmark::RegisterBenchmark (nameFor ("hosted", spec.label, regime, block).c_str(),
-                                              [&spec, regime, block] (benchmark::State& s) { runHosted (s, spec, regime, block); });
+                benchmark::RegisterBenchmark (nameFor ("hosted", entry.label, regime, block).c_str(),
+                                              [&entry, regime, block] (benchmark::State& s) { runHosted (s, entry, regime, block); });
 
-        benchmark::RegisterBenchmark (("instantiate/impl=" + spec.label).c_str(),
-                                      [&spec] (benchmark::State& s) { runInstantiation (s, spec); })
+        benchmark::RegisterBenchmark (("instantiate/impl=" + entry.label).c_str(),
+                                      [&entry] (benchmark::State& s) { runInstantiation (s, entry); })
             ->Unit (benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark (("memory/impl=" + spec.label).c_str(),
-                                      [&spec] (benchmark::State& s) { runMemory (s, spec); })
+        benchmark::RegisterBenchmark (("memory/impl=" + entry.label).c_str(),
+                                      [&entry] (benchmark::State& s) { runMemory (s, entry); })
             ->Iterations (1);
     }
 }
 
 void reportPeerCalibration()
 {
-    for (const auto& spec : HostedPlugins::all())
+    for (const auto& entry : HostedPlugins::all())
     {
-        if (spec.ours || ! HostedPlugins::isAvailable (spec))
+        if (entry.ours || ! HostedPlugins::isAvailable (entry))
             continue;
 
-        HostedSession session (spec, 512);
+        HostedSession session (entry, 512);
 
         if (session.matcher == nullptr)
             continue;
@@ -271,7 +271,7 @@ void reportPeerCalibration()
         for (auto w : { 0.0f, 0.7f, -0.7f })
         {
             const auto value = session.matcher->valueFor (widthRatioFor (w));
-            std::cerr << "calibration: " << spec.label << " width " << w << " -> " << spec.widthParameter
+            std::cerr << "calibration: " << entry.label << " width " << w << " -> " << entry.widthParameter
                       << " = " << session.width->getText (value, 32) << " (normalised " << value
                       << "), side gain " << session.matcher->measureGain (value, 0)
                       << ", mid gain " << session.matcher->measureGain (value, 1)

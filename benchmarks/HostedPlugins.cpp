@@ -23,24 +23,24 @@ namespace
         return nullptr;
     }
 
-    const juce::PluginDescription* describe (const Spec& spec)
+    const juce::PluginDescription* describe (const Entry& entry)
     {
         if (host == nullptr)
             return nullptr;
 
-        if (const auto found = host->descriptions.find (spec.label); found != host->descriptions.end())
+        if (const auto found = host->descriptions.find (entry.label); found != host->descriptions.end())
             return found->second.get();
 
-        auto& slot = host->descriptions[spec.label];
+        auto& slot = host->descriptions[entry.label];
 
-        if (auto* format = formatNamed (spec.format))
+        if (auto* format = formatNamed (entry.format))
         {
             // Our LV2 bundle lives in the build folder, outside the standard search path.
-            if (spec.format == "LV2" && spec.ours)
+            if (entry.format == "LV2" && entry.ours)
                 format->searchPathsForPlugins (juce::FileSearchPath (artefacts + "/LV2"), true, false);
 
             juce::OwnedArray<juce::PluginDescription> found;
-            format->findAllTypesForFile (found, spec.identifier);
+            format->findAllTypesForFile (found, entry.identifier);
 
             if (! found.isEmpty())
                 slot.reset (found.removeAndReturn (0));
@@ -50,16 +50,16 @@ namespace
     }
 }
 
-const std::vector<Spec>& all()
+const std::vector<Entry>& all()
 {
-    static const std::vector<Spec> specs {
+    static const std::vector<Entry> entries {
         { "vst3", "VST3", artefacts + "/VST3/Quellmar.vst3", "Width", "Enabled", true },
         { "lv2", "LV2", "https://tarnwick.audio/plugins/quellmar", "Width", "Enabled", true },
         { "calf", "LV2", "http://calf.sourceforge.net/plugins/StereoTools", "S Level", "Bypass", false },
         { "invada", "LV2", "http://invadarecords.com/plugins/lv2/input", "Stereo Width", "Bypass", false },
         { "mda", "LV2", "http://drobilla.net/plugins/mda/Image", "S Width", "", false },
     };
-    return specs;
+    return entries;
 }
 
 void initialise()
@@ -73,14 +73,14 @@ void shutdown()
     host.reset();
 }
 
-bool isAvailable (const Spec& spec)
+bool isAvailable (const Entry& entry)
 {
-    return describe (spec) != nullptr;
+    return describe (entry) != nullptr;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> create (const Spec& spec, double sampleRate, int blockSize)
+std::unique_ptr<juce::AudioPluginInstance> create (const Entry& entry, double sampleRate, int blockSize)
 {
-    const auto* description = describe (spec);
+    const auto* description = describe (entry);
 
     if (description == nullptr)
         return nullptr;

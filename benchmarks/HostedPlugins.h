@@ -9,7 +9,7 @@
     VST3 and LV2 bundles from this build. */
 namespace HostedPlugins
 {
-    struct Spec
+    struct Entry
     {
         std::string label;              // the column name in the table
         juce::String format;            // "LV2" or "VST3"
@@ -19,14 +19,14 @@ namespace HostedPlugins
         bool ours;                      // our parameters take our plain values directly
     };
 
-    const std::vector<Spec>& all();
+    const std::vector<Entry>& all();
 
     /** Loads the formats; call once on the message thread before anything else here. */
     void initialise();
     void shutdown();
 
-    bool isAvailable (const Spec& spec);
+    bool isAvailable (const Entry& entry);
 
     /** A new instance, or null when the plug-in cannot be loaded. */
-    std::unique_ptr<juce::AudioPluginInstance> create (const Spec& spec, double sampleRate, int blockSize);
+    std::unique_ptr<juce::AudioPluginInstance> create (const Entry& entry, double sampleRate, int blockSize);
 }
