@@ -12,7 +12,7 @@ add_executable(QuellmarHostTests ${QUELLMAR_HOST_TEST_SOURCES})
 # one program would clash. The sources get the same flags, so the DSP compiles to the same code.
 target_sources(QuellmarHostTests PRIVATE ${QUELLMAR_SOURCES})
 target_include_directories(QuellmarHostTests PRIVATE ${CMAKE_SOURCE_DIR}/Source ${CMAKE_SOURCE_DIR}/tests/host)
-target_compile_options(QuellmarHostTests PRIVATE -ffp-contract=off -fno-fast-math)
+target_compile_options(QuellmarHostTests PRIVATE ${QUELLMAR_DSP_OPTIONS})
 
 target_link_libraries(QuellmarHostTests PRIVATE
     QuellmarBinaryData
@@ -33,12 +33,7 @@ target_compile_definitions(QuellmarHostTests PRIVATE
     JUCE_PLUGINHOST_VST3=1
     JUCE_PLUGINHOST_LV2=1
     JUCE_MODAL_LOOPS_PERMITTED=1
-    JUCE_WEB_BROWSER=0
-    JUCE_USE_CURL=0
-    JUCE_USE_FLAC=0
-    JUCE_USE_OGGVORBIS=0
-    JUCE_DISPLAY_SPLASH_SCREEN=0
-    JUCE_REPORT_APP_USAGE=0
+    ${QUELLMAR_JUCE_DEFINITIONS}
     QUELLMAR_VST3_BUNDLE="$<GENEX_EVAL:$<TARGET_PROPERTY:Quellmar_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
     QUELLMAR_LV2_BUNDLE="$<GENEX_EVAL:$<TARGET_PROPERTY:Quellmar_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>"
     QUELLMAR_LV2_URI="${QUELLMAR_LV2_URI}")

@@ -6,15 +6,23 @@ file(GLOB QUELLMAR_SOURCES CONFIGURE_DEPENDS
 target_sources(Quellmar PRIVATE ${QUELLMAR_SOURCES})
 target_include_directories(Quellmar PUBLIC ${CMAKE_SOURCE_DIR}/Source)
 
+# Framework switches for every target that compiles the framework: no web view, no curl, no
+# bundled FLAC/Ogg code (Debian's framework must not link it), no splash, no usage reporting.
+set(QUELLMAR_JUCE_DEFINITIONS
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0)
+
+# Bit-exact DSP: keep every multiply and add as written (no FMA contraction, no fast-math).
+set(QUELLMAR_DSP_OPTIONS -ffp-contract=off -fno-fast-math)
+
 target_compile_definitions(Quellmar
     PUBLIC
-        JUCE_WEB_BROWSER=0
-        JUCE_USE_CURL=0
-        JUCE_USE_FLAC=0
-        JUCE_USE_OGGVORBIS=0
-        JUCE_VST3_CAN_REPLACE_VST2=0
-        JUCE_DISPLAY_SPLASH_SCREEN=0
-        JUCE_REPORT_APP_USAGE=0
+        ${QUELLMAR_JUCE_DEFINITIONS}
         # The Debian wrapper reads the LV2 URI only from this definition.
         JucePlugin_LV2URI="${QUELLMAR_LV2_URI}")
 
@@ -25,8 +33,7 @@ target_link_libraries(Quellmar
     PUBLIC
         juce::juce_recommended_config_flags)
 
-# Bit-exact DSP: keep every multiply and add as written (no FMA contraction, no fast-math).
-target_compile_options(Quellmar PUBLIC -ffp-contract=off -fno-fast-math)
+target_compile_options(Quellmar PUBLIC ${QUELLMAR_DSP_OPTIONS})
 
 # Warnings for our own files only; the framework's sources keep their own defaults.
 set_source_files_properties(${QUELLMAR_SOURCES} PROPERTIES

@@ -15,7 +15,7 @@ function(quellmar_use_shared_code target)
         $<TARGET_PROPERTY:Quellmar,INCLUDE_DIRECTORIES>
         ${CMAKE_SOURCE_DIR}/tests)
     target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:Quellmar,COMPILE_DEFINITIONS>)
-    target_compile_options(${target} PRIVATE -ffp-contract=off)
+    target_compile_options(${target} PRIVATE ${QUELLMAR_DSP_OPTIONS})
 endfunction()
 
 file(GLOB QUELLMAR_TEST_SOURCES CONFIGURE_DEPENDS
