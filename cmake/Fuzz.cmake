@@ -12,7 +12,8 @@ endif()
 # Coverage feedback and both sanitizers through the shared code, the framework's parser included,
 # since that is where hostile bytes end up.
 set(QUELLMAR_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-omit-frame-pointer)
-target_compile_options(Quellmar PUBLIC ${QUELLMAR_FUZZ_SANITIZERS} -fsanitize=fuzzer-no-link)
+# Line tables are all a crash report needs.
+target_compile_options(Quellmar PUBLIC ${QUELLMAR_FUZZ_SANITIZERS} -fsanitize=fuzzer-no-link -gline-tables-only)
 target_link_options(Quellmar PUBLIC ${QUELLMAR_FUZZ_SANITIZERS})
 
 add_executable(QuellmarStateFuzzer ${CMAKE_SOURCE_DIR}/fuzz/StateFuzzer.cpp)

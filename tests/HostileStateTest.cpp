@@ -56,7 +56,7 @@ TEST (HostileState, DocumentsTheParserCannotReadSafelyAreIgnored)
         { "hexadecimal reference at the end of a markup reference",
           "<Parameters>" + widthChild + "&<a>&#x41;</Parameters>", true, false },
         { "text cut inside a multi-byte sequence", "<Parameters>" + widthChild + "x\xE2\x82", false, false },
-        { "bytes that are not UTF-8", "<Parameters>" + widthChild + "\xFF</Parameters>", true, false },
+        { "bytes that are not UTF-8", "<Parameters>" + widthChild + "<Extra a=\"\xC3x\"/></Parameters>", true, false },
         { "instruction followed by text", "<Parameters>" + widthChild + "<?pi?>x</Parameters>", true, false },
 
         { "hexadecimal reference after the root", "<Parameters>" + widthChild + "</Parameters>&#x", true, true },
