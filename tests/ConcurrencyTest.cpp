@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <iostream>
 #include <thread>
 
 namespace juce
@@ -122,6 +123,8 @@ TEST (Concurrency, AudioParametersAndStateFromTheirOwnThreads)
     automation.join();
     host.join();
 
+    std::cout << blocks << " blocks, " << writes << " rounds of parameter writes, " << saves
+              << " saves and restores" << std::endl;
     EXPECT_EQ (nonFiniteSamples, 0) << "in " << blocks << " blocks";
     EXPECT_EQ (unreadableSaves, 0) << "of " << saves << " saves";
 

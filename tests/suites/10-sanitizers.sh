@@ -42,8 +42,8 @@ cmake --build "$asan" --target QuellmarTests -j "$jobs" || exit 1
 asan_build_seconds=$((SECONDS - start))
 
 start=$SECONDS
-# Only QuellmarTests is built here; other executables' tests show up as *_NOT_BUILT.
-with_display ctest --test-dir "$asan" --output-on-failure -j "$jobs" --timeout 600 -E '_NOT_BUILT$' \
+# Only QuellmarTests is built here: the other executables' tests (labelled host, or *_NOT_BUILT) stay out.
+with_display ctest --test-dir "$asan" --output-on-failure -j "$jobs" --timeout 600 -LE host -E '_NOT_BUILT$' \
     >"$asan/ctest.log" 2>&1
 ctest_status=$?
 asan_run_seconds=$((SECONDS - start))
