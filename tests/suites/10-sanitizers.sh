@@ -14,15 +14,6 @@ count_reports() {   # directory, pattern
     cat "$1"/report.* 2>/dev/null | grep -cE "$2"
 }
 
-# The editor's tests may open windows: give them a virtual display when there is none.
-with_display() {
-    if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-        xvfb-run -a -s "-screen 0 1024x768x24" "$@"
-    else
-        "$@"
-    fi
-}
-
 # clang builds the instrumented framework modules several times faster than gcc.
 compilers=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14)
 failed=0
@@ -43,7 +34,7 @@ asan_build_seconds=$((SECONDS - start))
 
 start=$SECONDS
 # Only QuellmarTests is built here: the other executables' tests (labelled host, or *_NOT_BUILT) stay out.
-with_display ctest --test-dir "$asan" --output-on-failure -j "$jobs" --timeout 600 -LE host -E '_NOT_BUILT$' \
+ctest --test-dir "$asan" --output-on-failure -j "$jobs" --timeout 600 -LE host -E '_NOT_BUILT$' \
     >"$asan/ctest.log" 2>&1
 ctest_status=$?
 asan_run_seconds=$((SECONDS - start))
