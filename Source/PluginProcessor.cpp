@@ -5,9 +5,23 @@
 #include "StateBlob.h"
 #include "WidthKernel.h"
 
+#include <cmath>
+
 namespace
 {
     const juce::Identifier stateType { "Parameters" };
+    const juce::Identifier idProperty { "id" };
+    const juce::Identifier valueProperty { "value" };
+
+    // The framework reads the value text "nan" as a float NaN, which no range limit catches and
+    // which would reach the audio path; like every other text that is not a number, it reads as 0.
+    void readNaNValuesAsZero (juce::ValueTree& restored, juce::AudioProcessorValueTreeState& parameters)
+    {
+        for (auto child : restored)
+            if (const auto* value = child.getPropertyPointer (valueProperty))
+                if (std::isnan ((float) *value) && parameters.getParameter (child[idProperty].toString()) != nullptr)
+                    child.setProperty (valueProperty, 0.0, nullptr);
+    }
 }
 
 QuellmarAudioProcessor::QuellmarAudioProcessor()
@@ -104,6 +118,7 @@ void QuellmarAudioProcessor::setStateInformation (const void* data, int sizeInBy
         return;
 
     auto restored = juce::ValueTree::fromXml (*xml);
+    readNaNValuesAsZero (restored, parameters);
     restoredChildren.completeRestoredTree (restored);
     parameters.replaceState (restored);
 }

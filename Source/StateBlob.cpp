@@ -1,41 +1,13 @@
 #include "StateBlob.h"
 
+#include "XmlPreflight.h"
+
 namespace StateBlob
 {
 namespace
 {
     constexpr juce::uint32 magic = 0x21324356;   // "VC2!" read as little-endian
     constexpr int headerSize = 8;
-
-    // An over-estimate of the element depth: every '<' that may open an element counts as one
-    // level, so markup hidden in comments or CDATA can only make a blob look deeper, never shallower.
-    bool nestsWithin (juce::CharPointer_UTF8 text, int limit)
-    {
-        int depth = 0;
-
-        for (auto previous = (juce::juce_wchar) 0; ! text.isEmpty(); )
-        {
-            const auto c = text.getAndAdvance();
-
-            if (c == '<')
-            {
-                const auto next = *text;
-
-                if (next == '/')
-                    depth = juce::jmax (0, depth - 1);
-                else if (next != '?' && next != '!' && ++depth > limit)
-                    return false;
-            }
-            else if (c == '>' && previous == '/')
-            {
-                depth = juce::jmax (0, depth - 1);
-            }
-
-            previous = c;
-        }
-
-        return true;
-    }
 }
 
 void write (const juce::XmlElement& xml, juce::MemoryBlock& dest)
@@ -75,11 +47,14 @@ std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes)
     const auto* zero = static_cast<const char*> (std::memchr (textStart, 0, (size_t) available));
     const auto textBytes = zero != nullptr ? (int) (zero - textStart) : available;
 
-    const auto text = juce::String::fromUTF8 (textStart, textBytes);
-
-    if (text.isEmpty() || ! nestsWithin (text.getCharPointer(), maxNestingDepth))
+    // The framework's string and parser step over a multi-byte sequence without looking at its
+    // bytes, so a sequence cut short by the end of the text would take them past its terminator.
+    if (textBytes == 0 || ! juce::CharPointer_UTF8::isValidString (textStart, textBytes))
         return {};
 
-    return juce::parseXML (text);
+    if (! XmlPreflight::isSafeToParse (textStart, (size_t) textBytes, maxNestingDepth))
+        return {};
+
+    return juce::parseXML (juce::String::fromUTF8 (textStart, textBytes));
 }
 }

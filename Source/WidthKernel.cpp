@@ -96,8 +96,13 @@ namespace
 
     // Only these functions use AVX2; the rest of the plug-in stays on the x86-64 baseline and
     // reaches them after a run-time check of the CPU. FMA stays off, so no product is fused.
+    // clang has no target pragma of its own kind and takes the attribute for the region instead.
+   #if defined (__clang__)
+    #pragma clang attribute push (__attribute__ ((target ("avx2"))), apply_to = function)
+   #else
     #pragma GCC push_options
     #pragma GCC target("avx2")
+   #endif
     namespace avx2
     {
         struct Lanes { __m256 v; static constexpr int width = 8; };
@@ -121,7 +126,11 @@ namespace
 
         #include "WidthKernelLanes.inl"
     }
+   #if defined (__clang__)
+    #pragma clang attribute pop
+   #else
     #pragma GCC pop_options
+   #endif
 
     const bool cpuHasAvx2 = []
     {

@@ -750,7 +750,7 @@ TEST (SoftwareLookAndFeelMenus, PopupSeparatorIsAOnePixelLine)
     for (const auto& [name, area] : areas)
     {
         Canvas canvas (200, 28);
-        canvas.paint ([&] (juce::Graphics& g)
+        canvas.paint ([&, area = area] (juce::Graphics& g)
         {
             // Highlight and tick flags do not apply to separators.
             lookAndFeel.drawPopupMenuItem (g, area, true, true, true, true, false, "ignored", {}, nullptr, nullptr);
@@ -821,9 +821,9 @@ TEST (SoftwareLookAndFeelSliders, LinearSliderOrientationFollowsTheStyle)
         // The same 200-long slider along its axis, thumb 60 from the start of the area.
         const auto w = vertical ? 30 : 200, h = vertical ? 200 : 30;
         Canvas canvas (w, h);
-        canvas.paint ([&] (juce::Graphics& g) { lookAndFeel.drawLinearSlider (g, 0, 0, w, h, 60.0f, 0.0f, 200.0f, style, slider); });
+        canvas.paint ([&, style = style] (juce::Graphics& g) { lookAndFeel.drawLinearSlider (g, 0, 0, w, h, 60.0f, 0.0f, 200.0f, style, slider); });
 
-        const auto along = [vertical] (float a, float across) { return vertical ? juce::Point<float> (across, a) : juce::Point<float> (a, across); };
+        const auto along = [vertical = vertical] (float a, float across) { return vertical ? juce::Point<float> (across, a) : juce::Point<float> (a, across); };
         const auto valueSide = vertical ? 150.0f : 30.0f;   // vertical values grow from the bottom
         const auto emptySide = vertical ? 30.0f : 150.0f;
         const auto name = juce::String ("style ") + juce::String ((int) style);

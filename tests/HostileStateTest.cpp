@@ -1,0 +1,121 @@
+#include "PluginProcessor.h"
+#include "helpers/ProcessingRegimes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace
+{
+std::string repeat (const std::string& s, int n)
+{
+    std::string result;
+    for (int i = 0; i < n; ++i)
+        result += s;
+    return result;
+}
+
+juce::MemoryBlock blobFor (const std::string& text, bool terminate = true)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
+    if (terminate)
+        out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+float plain (QuellmarAudioProcessor& p, const char* id)  { return p.parameters.getRawParameterValue (id)->load(); }
+
+const std::string widthChild = "<PARAM id=\"width\" value=\"0.5\"/>";
+
+struct Case
+{
+    const char* name;
+    std::string text;
+    bool terminate;
+    bool accepted;   // whether width becomes 0.5
+};
+
+// Blobs that once overflowed the stack, read past the end of the text or hung the parser are
+// ignored as a whole; the neighbouring harmless forms still load.
+TEST (HostileState, DocumentsTheParserCannotReadSafelyAreIgnored)
+{
+    const Case cases[] {
+        { "nesting hidden by '/>' in attribute values",
+          "<Parameters>" + widthChild + repeat ("<a x=\"/>\">", 100000), true, false },
+        { "nesting hidden by '/>' in text", "<Parameters>" + widthChild + repeat ("<a>/>", 100000), true, false },
+        { "nesting hidden by '</' in comments",
+          "<Parameters>" + widthChild + repeat ("<a><!-- </a> -->", 100000), true, false },
+        { "nesting inside an entity reference",
+          "<Parameters>" + widthChild + "&" + repeat ("<a>", 100000) + ";</Parameters>", true, false },
+        { "self-referencing entity in an internal DTD subset",
+          "<!DOCTYPE Parameters [<!ENTITY e \"&xe;\">]><Parameters>" + widthChild + "&e;</Parameters>", true, false },
+        { "hexadecimal reference at the end of a markup reference",
+          "<Parameters>" + widthChild + "&<a>&#x41;</Parameters>", true, false },
+        { "text cut inside a multi-byte sequence", "<Parameters>" + widthChild + "x\xE2\x82", false, false },
+        { "bytes that are not UTF-8", "<Parameters>" + widthChild + "<Extra a=\"\xC3x\"/></Parameters>", true, false },
+        { "instruction followed by text", "<Parameters>" + widthChild + "<?pi?>x</Parameters>", true, false },
+
+        { "hexadecimal reference after the root", "<Parameters>" + widthChild + "</Parameters>&#x", true, true },
+        { "instruction followed by an element", "<Parameters><?pi?>" + widthChild + "</Parameters>", true, true },
+        { "unknown entity", "<Parameters>&nbsp;" + widthChild + "</Parameters>", true, true },
+        { "64 levels", "<Parameters>" + widthChild + repeat ("<a>", 63) + repeat ("</a>", 63) + "</Parameters>",
+          true, true },
+        { "multi-byte text", "<Parameters>" + widthChild + "\xC3\xA6\xE2\x82\xAC\xF0\x9F\x8E\xB5</Parameters>", true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        QuellmarAudioProcessor p;
+        ProcessingRegimes::setPlain (p, "width", -0.3f);
+        const auto blob = blobFor (c.text, c.terminate);
+        p.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        EXPECT_FLOAT_EQ (plain (p, "width"), c.accepted ? 0.5f : -0.3f) << c.name;
+    }
+}
+
+// The framework would read these as a NaN that no range limit catches; they read as 0 like any
+// other text that is not a number. Infinities are numbers and end at the range's limits.
+TEST (HostileState, NonNumericValueTextsReadAsZero)
+{
+    const struct
+    {
+        const char* text;
+        float width;
+        float enabled;
+    } cases[] {
+        { "nan", 0.0f, 0.0f },
+        { "-NaN", 0.0f, 0.0f },
+        { "  nan(1)", 0.0f, 0.0f },
+        { "abc", 0.0f, 0.0f },
+        { "inf", 1.0f, 1.0f },
+        { "-inf", -1.0f, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        QuellmarAudioProcessor p;
+        ProcessingRegimes::setPlain (p, "width", -0.3f);
+        const auto text = std::string ("<Parameters><PARAM id=\"width\" value=\"") + c.text
+                        + "\"/><PARAM id=\"enabled\" value=\"" + c.text + "\"/></Parameters>";
+        const auto blob = blobFor (text);
+        p.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        EXPECT_EQ (plain (p, "width"), c.width) << c.text;
+        EXPECT_EQ (plain (p, "enabled"), c.enabled) << c.text;
+        EXPECT_EQ (p.getParameters()[0]->getValue(), (c.width + 1.0f) * 0.5f) << c.text;
+
+        // The audio path sees a number too.
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+        ProcessingRegimes::fillTestSignal (buffer, 0);
+        p.prepareToPlay (44100.0, 64);
+        p.processBlock (buffer, midi);
+        EXPECT_TRUE (std::isfinite (buffer.getSample (0, 10)) && std::isfinite (buffer.getSample (1, 10))) << c.text;
+    }
+}
+}

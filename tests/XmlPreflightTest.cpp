@@ -1,0 +1,93 @@
+#include "XmlPreflight.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+std::string repeat (const std::string& s, int n)
+{
+    std::string result;
+    for (int i = 0; i < n; ++i)
+        result += s;
+    return result;
+}
+
+std::string nested (int depth, const std::string& open = "<a>", const std::string& close = "</a>")
+{
+    return repeat (open, depth) + repeat (close, depth);
+}
+
+bool safe (const std::string& text, int maxDepth = 64)
+{
+    return XmlPreflight::isSafeToParse (text.data(), text.size(), maxDepth);
+}
+
+struct Case
+{
+    const char* name;
+    std::string text;
+    bool safe;
+};
+
+TEST (XmlPreflight, AcceptsWhatTheParserReadsSafely)
+{
+    const Case cases[] {
+        { "saved state", "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters><PARAM id=\"enabled\" value=\"1.0\"/>"
+                         "<PARAM id=\"width\" value=\"0.0\"/></Parameters>", true },
+        { "64 levels", nested (64), true },
+        { "64 levels of empty-element siblings", "<r>" + repeat ("<a/>", 5000) + nested (62) + "</r>", true },
+        { "comments, instructions and CDATA", "<!-- c --><?pi x?><r><!-- <a><a> --><![CDATA[<a><a>]]><?pi?><b/>t</r>", true },
+        { "references in text and values", "<r a=\"&amp;&lt;&#60;&#x3C;&QUOT;\">&gt;&apos;&#x10FFFF;&#123456789012;</r>", true },
+        { "markup in values", "<r a='<a><a>' b=\"/></a>\"></r>", true },
+        { "trailing bytes after the root", "<r/>&#x" + repeat ("<a>", 100) + "<?", true },
+        { "DTD without an internal subset", "<!DOCTYPE r SYSTEM \"x.dtd\"><r/>", true },
+        { "no root element", "text only &#x", true },
+        { "unterminated comment", "<r><!-- " + repeat ("<a>", 100), true },
+        { "close tag without '>'", "<r><a></a" + repeat ("<a", 100), true },
+        { "unknown entity, shallow", "<r>&nbsp;<a/></r>", true },
+        { "instruction before an element", "<r><?pi?><a/><?pi?> </r>", true },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (safe (c.text), c.safe) << c.name;
+}
+
+TEST (XmlPreflight, RefusesWhatWouldExhaustOrOverrunTheParser)
+{
+    const Case cases[] {
+        { "65 levels", nested (65), false },
+        { "'/>' in attribute values", repeat ("<a x=\"/>\">", 65), false },
+        { "'/>' in text", repeat ("<a>/>", 65), false },
+        { "'</' in comments", repeat ("<a><!-- </a> -->", 65), false },
+        { "'</' in CDATA", repeat ("<a><![CDATA[</a>]]>", 65), false },
+        { "'/>' in instructions", repeat ("<a><?x /> ?>", 65), false },
+        { "an entity reference hiding a ';'-less jump", repeat ("<a x=\"&\"/>;\">", 65), false },
+        { "a comment inside a tag", repeat ("<a <!-- /> -->>", 65), false },
+        { "a gap after '<'", repeat ("< a>", 65), false },
+        { "markup inside an unknown entity", "<r>&" + repeat ("<a>", 64) + ";</r>", false },
+        { "internal DTD subset", "<!DOCTYPE r [<!ENTITY e \"&xe;\">]><r>&e;</r>", false },
+        { "internal DTD subset after comments", "<?xml version=\"1.0\"?><!-- c --><!DOCTYPE r [ ]><r/>", false },
+        { "hexadecimal reference at the text's end, in a value", "<r a=\"&#x", false },
+        { "hexadecimal reference at the text's end, in text", "<r>&#x1234567", false },
+        { "hexadecimal reference at the end of a markup reference", "<r>&<a>&#x41;</r>", false },
+        { "instruction followed by text", "<r><?pi?>x</r>", false },
+        { "instruction and comment followed by text", "<r>a<!--c--><?pi?> b</r>", false },
+        { "instruction after a construct the scan does not follow", "<r>&nbsp;<?pi?>x</r>", false },
+        { "unterminated references searching to the end", "<r>" + repeat ("&", 1 << 13) + "</r>", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (safe (c.text), c.safe) << c.name;
+}
+
+// Exact where the scan follows the parser; past a construct it does not follow, every '<' ahead counts.
+TEST (XmlPreflight, DepthIsExactUntilTheScanStopsFollowing)
+{
+    EXPECT_TRUE (safe (nested (3), 3));
+    EXPECT_FALSE (safe (nested (4), 3));
+    EXPECT_TRUE (safe ("<r><a/><b/>&nbsp;</r>", 2));
+    EXPECT_FALSE (safe ("<r>&nbsp;<a/><b/></r>", 2));
+}
+}

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Sanitizer runs. build-asan: the whole unit-test suite under AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer, every test in its own process through CTest. build-tsan: the
+# concurrency test under ThreadSanitizer. Every report fails the suite; the report counts and the
+# build and run times go to $QUELLMAR_SUMMARY. About 20 minutes from scratch on 2 cores.
+set -uo pipefail
+root="${QUELLMAR_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}"
+summary="${QUELLMAR_SUMMARY:-/dev/null}"
+jobs="${QUELLMAR_JOBS:-$(nproc)}"
+here="$(cd "$(dirname "$0")" && pwd)"
+
+# Reports go to files as well as to the output, so they can be counted per kind.
+count_reports() {   # directory, pattern
+    cat "$1"/report.* 2>/dev/null | grep -cE "$2"
+}
+
+# clang builds the instrumented framework modules several times faster than gcc.
+compilers=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14)
+failed=0
+
+#==============================================================================
+asan="$root/build-asan"
+asan_reports="$asan/sanitizer-reports"
+rm -rf "$asan_reports" && mkdir -p "$asan_reports"
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:log_path=$asan_reports/report"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$asan_reports/report"
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
+
+start=$SECONDS
+cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compilers[@]}" \
+      -DQUELLMAR_SANITIZE=address,undefined >/dev/null || exit 1
+cmake --build "$asan" --target QuellmarTests -j "$jobs" || exit 1
+asan_build_seconds=$((SECONDS - start))
+
+start=$SECONDS
+# Only QuellmarTests is built here: the other executables' tests (labelled host, or *_NOT_BUILT) stay out.
+ctest --test-dir "$asan" --output-on-failure -j "$jobs" --timeout 600 -LE host -E '_NOT_BUILT$' \
+    >"$asan/ctest.log" 2>&1
+ctest_status=$?
+asan_run_seconds=$((SECONDS - start))
+tail -n 30 "$asan/ctest.log"
+tests_run=$(grep -oE 'tests? failed out of [0-9]+' "$asan/ctest.log" | grep -oE '[0-9]+$')
+
+address=$(count_reports "$asan_reports" 'ERROR: AddressSanitizer')
+leak=$(count_reports "$asan_reports" 'ERROR: LeakSanitizer')
+undefined=$(count_reports "$asan_reports" 'runtime error:')
+cat "$asan_reports"/report.* 2>/dev/null | head -200
+[ "$ctest_status" -eq 0 ] && [ $((address + leak + undefined)) -eq 0 ] || failed=1
+
+echo "sanitizers, ASan+UBSan: ${tests_run:-?} tests in ${asan_run_seconds} s (build ${asan_build_seconds} s):" \
+     "$address address, $leak leak, $undefined undefined-behaviour reports;" \
+     "ctest $([ "$ctest_status" -eq 0 ] && echo passed || echo FAILED)" | tee -a "$summary"
+
+#==============================================================================
+tsan="$root/build-tsan"
+tsan_reports="$tsan/sanitizer-reports"
+rm -rf "$tsan_reports" && mkdir -p "$tsan_reports"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:log_path=$tsan_reports/report"
+
+start=$SECONDS
+cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compilers[@]}" \
+      -DQUELLMAR_SANITIZE=thread >/dev/null || exit 1
+cmake --build "$tsan" --target QuellmarConcurrencyTests -j "$jobs" || exit 1
+tsan_build_seconds=$((SECONDS - start))
+
+start=$SECONDS
+"$tsan/QuellmarConcurrencyTests"
+tsan_status=$?
+tsan_run_seconds=$((SECONDS - start))
+
+races=$(count_reports "$tsan_reports" 'WARNING: ThreadSanitizer')
+cat "$tsan_reports"/report.* 2>/dev/null | head -200
+[ "$tsan_status" -eq 0 ] && [ "$races" -eq 0 ] || failed=1
+
+echo "sanitizers, TSan: concurrency test in ${tsan_run_seconds} s (build ${tsan_build_seconds} s):" \
+     "$races reports; test $([ "$tsan_status" -eq 0 ] && echo passed || echo FAILED)" | tee -a "$summary"
+
+exit "$failed"
