@@ -2,19 +2,20 @@
 # Sanitizer runs. build-asan: the whole unit-test suite under AddressSanitizer, LeakSanitizer and
 # UndefinedBehaviorSanitizer, every test in its own process through CTest. build-tsan: the
 # concurrency test under ThreadSanitizer. Every report fails the suite; the report counts and the
-# build and run times go to $QUELLMAR_SUMMARY. About 20 minutes from scratch on 2 cores.
+# build and run times go to $QUELLMAR_SUMMARY. About 11 minutes from scratch on 2 cores (7 of them
+# building the ASan copy, 3.5 the TSan copy), seconds when the builds are current.
 set -uo pipefail
 root="${QUELLMAR_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}"
 summary="${QUELLMAR_SUMMARY:-/dev/null}"
 jobs="${QUELLMAR_JOBS:-$(nproc)}"
 here="$(cd "$(dirname "$0")" && pwd)"
 
-# Reports go to files as well as to the output, so they can be counted per kind.
+# The sanitizers write their reports to files (log_path), counted per kind and printed below.
 count_reports() {   # directory, pattern
     cat "$1"/report.* 2>/dev/null | grep -cE "$2"
 }
 
-# clang builds the instrumented framework modules several times faster than gcc.
+# clang builds the instrumented framework modules about twice as fast as gcc.
 compilers=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14)
 failed=0
 
@@ -28,8 +29,9 @@ export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
 
 start=$SECONDS
 cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compilers[@]}" \
-      -DQUELLMAR_SANITIZE=address,undefined >/dev/null || exit 1
-cmake --build "$asan" --target QuellmarTests -j "$jobs" || exit 1
+      -DQUELLMAR_SANITIZE=address,undefined >/dev/null \
+    && cmake --build "$asan" --target QuellmarTests -j "$jobs" \
+    || { echo "sanitizers, ASan+UBSan: build FAILED" | tee -a "$summary"; exit 1; }
 asan_build_seconds=$((SECONDS - start))
 
 start=$SECONDS
@@ -59,8 +61,9 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:log_path=$tsan_repo
 
 start=$SECONDS
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compilers[@]}" \
-      -DQUELLMAR_SANITIZE=thread >/dev/null || exit 1
-cmake --build "$tsan" --target QuellmarConcurrencyTests -j "$jobs" || exit 1
+      -DQUELLMAR_SANITIZE=thread >/dev/null \
+    && cmake --build "$tsan" --target QuellmarConcurrencyTests -j "$jobs" \
+    || { echo "sanitizers, TSan: build FAILED" | tee -a "$summary"; exit 1; }
 tsan_build_seconds=$((SECONDS - start))
 
 start=$SECONDS

@@ -4,7 +4,7 @@
 # QUELLMAR_FUZZ_SECONDS (90 by default) from the committed seed corpus. A crash, a leak, a
 # broken invariant or an input slower than 10 s fails the suite and leaves the input in
 # build-fuzz/artifacts/. Appends executions, time and coverage to $QUELLMAR_SUMMARY.
-# Takes the fuzzing time plus the build: about 12 minutes from scratch on 2 cores.
+# Takes the fuzzing time plus the build: 7 minutes from scratch on 2 cores, seconds when current.
 set -uo pipefail
 root="${QUELLMAR_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}"
 summary="${QUELLMAR_SUMMARY:-/dev/null}"
@@ -15,8 +15,9 @@ build="$root/build-fuzz"
 start=$SECONDS
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-      -DQUELLMAR_FUZZ=ON -DQUELLMAR_BUILD_TESTS=OFF >/dev/null || exit 1
-cmake --build "$build" --target QuellmarStateFuzzer -j "$jobs" || exit 1
+      -DQUELLMAR_FUZZ=ON -DQUELLMAR_BUILD_TESTS=OFF >/dev/null \
+    && cmake --build "$build" --target QuellmarStateFuzzer -j "$jobs" \
+    || { echo "fuzz, state restore: build FAILED" | tee -a "$summary"; exit 1; }
 build_seconds=$((SECONDS - start))
 
 # New inputs go to the working corpus; the committed seeds stay as they are.
