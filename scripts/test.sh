@@ -23,6 +23,14 @@ run_step() {
 
 run_step "unit and host tests (ctest)" ctest --test-dir "$build" --output-on-failure -j "$QUELLMAR_JOBS"
 
+# Figures the in-process suites prove, for the summary block.
+count_tests() { "$@" --gtest_list_tests | grep -c '^  '; }
+if [ "$failed" -eq 0 ]; then
+    echo "ctest: $(ctest --test-dir "$build" -N | sed -n 's/^Total Tests: //p') tests passed" >> "$QUELLMAR_SUMMARY"
+    echo "host validator (built VST3 and LV2 through the framework's hosting): $(count_tests "$build/QuellmarHostTests") cases passed" >> "$QUELLMAR_SUMMARY"
+    echo "real-time safety: 0 allocations and 0 lock acquisitions in processBlock across $(count_tests "$build/QuellmarTests" --gtest_filter='*RealtimeSafety.*') regimes" >> "$QUELLMAR_SUMMARY"
+fi
+
 if [ -z "${QUELLMAR_QUICK:-}" ]; then
     for suite in "$root"/tests/suites/*.sh; do
         [ -e "$suite" ] || continue
