@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "helpers/ProcessingRegimes.h"
+#include "helpers/StateBlobText.h"
 
 #include <gtest/gtest.h>
 
@@ -8,24 +9,8 @@
 
 namespace
 {
-std::string repeat (const std::string& s, int n)
-{
-    std::string result;
-    for (int i = 0; i < n; ++i)
-        result += s;
-    return result;
-}
-
-juce::MemoryBlock blobFor (const std::string& text, bool terminate = true)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.size());
-    out.write (text.data(), text.size());
-    if (terminate)
-        out.writeByte (0);
-    return out.getMemoryBlock();
-}
+using StateBlobText::blobFor;
+using StateBlobText::repeat;
 
 float plain (QuellmarAudioProcessor& p, const char* id)  { return p.parameters.getRawParameterValue (id)->load(); }
 
@@ -71,7 +56,7 @@ TEST (HostileState, DocumentsTheParserCannotReadSafelyAreIgnored)
     {
         QuellmarAudioProcessor p;
         ProcessingRegimes::setPlain (p, "width", -0.3f);
-        const auto blob = blobFor (c.text, c.terminate);
+        const auto blob = blobFor (c.text, 0, c.terminate);
         p.setStateInformation (blob.getData(), (int) blob.getSize());
 
         EXPECT_FLOAT_EQ (plain (p, "width"), c.accepted ? 0.5f : -0.3f) << c.name;

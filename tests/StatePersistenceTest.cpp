@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "helpers/StateBlobText.h"
 
 #include <gtest/gtest.h>
 
@@ -7,18 +8,7 @@ namespace
 const char* freshXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters><PARAM id=\"enabled\" value=\"1.0\"/>"
                        "<PARAM id=\"width\" value=\"0.0\"/></Parameters>";
 
-juce::MemoryBlock blobFor (const juce::String& xml, int lengthFieldAdjust = 0, bool terminate = true)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    const auto text = xml.toRawUTF8();
-    const auto n = (int) strlen (text);
-    out.writeInt (n + lengthFieldAdjust);
-    out.write (text, (size_t) n);
-    if (terminate)
-        out.writeByte (0);
-    return out.getMemoryBlock();
-}
+using StateBlobText::blobFor;
 
 juce::MemoryBlock save (QuellmarAudioProcessor& p)
 {
@@ -216,7 +206,7 @@ TEST (StatePersistence, DeeplyNestedDocumentIsIgnoredWhole)
     xml += "</Parameters>";
 
     QuellmarAudioProcessor p;
-    load (p, blobFor (juce::String (xml)));
+    load (p, blobFor (xml));
     EXPECT_EQ (plain (p, "width"), 0.0f);
 }
 

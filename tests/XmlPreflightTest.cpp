@@ -1,4 +1,5 @@
 #include "XmlPreflight.h"
+#include "helpers/StateBlobText.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +7,7 @@
 
 namespace
 {
-std::string repeat (const std::string& s, int n)
-{
-    std::string result;
-    for (int i = 0; i < n; ++i)
-        result += s;
-    return result;
-}
+using StateBlobText::repeat;
 
 std::string nested (int depth, const std::string& open = "<a>", const std::string& close = "</a>")
 {
