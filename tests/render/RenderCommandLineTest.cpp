@@ -195,9 +195,10 @@ TEST_F (RenderCommandLine, ReportsKnownSignals)
 
         const auto text = runRenderer ({ "sine.wav", "out.wav", "--width", "0", "--force" }, folder);
         ASSERT_EQ (text.exitCode, 0) << text.err;
-        EXPECT_EQ (text.out.contains ("warning: the result's correlation is below 0"), c.warns) << c.name << ":\n" << text.out;
+        EXPECT_EQ (text.err.contains ("quellmar-render: warning: the result's correlation is below 0"), c.warns) << c.name << ":\n" << text.err;
         EXPECT_TRUE (text.out.contains ("correlation")) << text.out;
-        EXPECT_TRUE (text.err.isEmpty()) << "stderr is not a terminal, so no progress bar: " << text.err;
+        EXPECT_FALSE (text.out.contains ("warning")) << text.out;
+        EXPECT_FALSE (text.err.contains ("rendering [")) << "stderr is not a terminal, so no progress bar: " << text.err;
     }
 
     // The report follows the audio: widening a mono-free side signal raises the side by 1.95 at width 1.
@@ -254,7 +255,7 @@ TEST_F (RenderCommandLine, BadInputIsOneLineAndWritesNothing)
     const struct { juce::StringArray args; int exitCode; const char* expected; } cases[] {
         { { "missing.wav", "o.wav", "--width", "0" }, 1, "does not exist" },
         { { "folder.wav", "o.wav", "--width", "0" }, 1, "is a folder" },
-        { { "text.wav", "o.wav", "--width", "0" }, 1, "is not a WAV, AIFF or FLAC file" },
+        { { "text.wav", "o.wav", "--width", "0" }, 1, "is not an audio file that can be read" },
         { { "mono.wav", "o.wav", "--width", "0" }, 1, "has 1 channel: Quellmar processes stereo files only" },
         { { "quad.wav", "o.wav", "--width", "0" }, 1, "has 4 channels: Quellmar processes stereo files only" },
         { { "in.wav", "o.wav", "--width", "1.2" }, 2, "--width must be a number from -1 to 1" },

@@ -44,7 +44,7 @@ TEST (RenderOptions, ReadsEveryOption)
     ASSERT_TRUE (parsed.ok()) << parsed.error;
 
     const auto& o = parsed.options;
-    EXPECT_EQ (o.inputPath, "in.wav");
+    EXPECT_EQ (o.inputPath(), "in.wav");
     EXPECT_EQ (o.outputPath, "out.wav");
     EXPECT_EQ (o.width, -0.5f);
     EXPECT_EQ (o.enabled, false);
@@ -89,12 +89,15 @@ TEST (RenderOptions, BadArgumentsNameTheProblem)
         { "in.wav out.wav --width 0 --block -5", "--block must be a whole number" },
         { "in.wav out.wav --width 0 --block 12.5", "--block must be a whole number" },
         { "in.wav out.wav --width 0 --block 99999999999", "--block must be a whole number" },
-        { "in.wav out.wav --width 0 --format mp3", "--format must be same or wav" },
+        { "in.wav out.wav --width 0 --format mp3", "--format must be wav, aiff, flac or same" },
+        { "in.wav out.wav --width 0 --bits 20", "--bits must be 16, 24, 32 or float" },
+        { "a.wav --out-dir d --width 0 --save-state s b.wav", "--save-state takes a single input" },
+        { "- --out-dir d --width 0", "standard input (-) cannot go with --out-dir" },
         { "in.wav out.wav --width 0 --colour red", "unknown option" },
         { "in.wav out.wav --width 0 -x", "unknown option" },
         { "in.wav --width 0", "expected an input and an output file" },
         { "a.wav b.wav c.wav --width 0", "too many file names" },
-        { "in.wav out.wav --width 0 --state=", "--state needs a file name" },
+        { "in.wav out.wav --width 0 --state=", "--state needs a value" },
     };
 
     for (const auto& c : cases)

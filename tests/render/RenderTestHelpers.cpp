@@ -2,7 +2,8 @@
 
 #include "ParameterIDs.h"
 #include "PluginProcessor.h"
-#include "SystemFlac.h"
+
+#include <sndfile.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -12,18 +13,6 @@ namespace RenderTest
 {
 namespace
 {
-    std::unique_ptr<juce::AudioFormat> makeFormat (Format format)
-    {
-        switch (format)
-        {
-            case Format::aiff: return std::make_unique<juce::AiffAudioFormat>();
-            case Format::flac: return QuellmarRender::createFlacFormat();
-            case Format::wav:  break;
-        }
-
-        return std::make_unique<juce::WavAudioFormat>();
-    }
-
     void setPlain (QuellmarAudioProcessor& processor, const juce::ParameterID& id, float value)
     {
         auto* parameter = processor.parameters.getParameter (id.getParamID());
@@ -73,8 +62,33 @@ Stereo makeSine (double frequency, float amplitude, float rightFactor, int numSa
 
 void writeAudio (const juce::File& file, const Stereo& signal, Format format, int bitsPerSample)
 {
-    auto audioFormat = makeFormat (format);
     file.deleteFile();
+
+    // WAV and AIFF come from the framework's writers, so the renderer reads files it did not write;
+    // FLAC from the audio file library, the framework here having no FLAC codec.
+    if (format == Format::flac)
+    {
+        std::vector<float> interleaved;
+        for (int i = 0; i < signal.size(); ++i)
+            interleaved.insert (interleaved.end(), { signal.left[(size_t) i], signal.right[(size_t) i] });
+
+        SF_INFO info {};
+        info.samplerate = (int) signal.sampleRate;
+        info.channels = 2;
+        info.format = SF_FORMAT_FLAC | (bitsPerSample == 16 ? SF_FORMAT_PCM_16 : SF_FORMAT_PCM_24);
+        auto* out = sf_open (file.getFullPathName().toRawUTF8(), SFM_WRITE, &info);
+        ASSERT_NE (out, nullptr) << sf_strerror (nullptr);
+        EXPECT_EQ (sf_writef_float (out, interleaved.data(), signal.size()), signal.size());
+        sf_close (out);
+        return;
+    }
+
+    std::unique_ptr<juce::AudioFormat> audioFormat;
+    if (format == Format::aiff)
+        audioFormat = std::make_unique<juce::AiffAudioFormat>();
+    else
+        audioFormat = std::make_unique<juce::WavAudioFormat>();
+
     auto stream = std::make_unique<juce::FileOutputStream> (file);
     ASSERT_TRUE (stream->openedOk()) << file.getFullPathName();
 
@@ -85,6 +99,48 @@ void writeAudio (const juce::File& file, const Stereo& signal, Format format, in
 
     const float* channels[] { signal.left.data(), signal.right.data() };
     ASSERT_TRUE (writer->writeFromFloatArrays (channels, 2, signal.size()));
+}
+
+void writeIntegers (const juce::File& file, int sndfileFormat, const std::vector<int>& interleaved, double sampleRate,
+                    const std::vector<std::pair<int, std::string>>& tags)
+{
+    file.deleteFile();
+    SF_INFO info {};
+    info.samplerate = (int) sampleRate;
+    info.channels = 2;
+    info.format = sndfileFormat;
+    auto* out = sf_open (file.getFullPathName().toRawUTF8(), SFM_WRITE, &info);
+    ASSERT_NE (out, nullptr) << sf_strerror (nullptr);
+
+    for (const auto& [id, text] : tags)
+        sf_set_string (out, id, text.c_str());
+
+    EXPECT_EQ (sf_writef_int (out, interleaved.data(), (sf_count_t) interleaved.size() / 2), (sf_count_t) interleaved.size() / 2);
+    sf_close (out);
+}
+
+IntegerReadBack readIntegers (const juce::File& file)
+{
+    IntegerReadBack result;
+    SF_INFO info {};
+    auto* in = sf_open (file.getFullPathName().toRawUTF8(), SFM_READ, &info);
+
+    if (in == nullptr)
+    {
+        ADD_FAILURE() << "cannot read " << file.getFullPathName() << ": " << sf_strerror (nullptr);
+        return result;
+    }
+
+    result.format = info.format;
+    result.samples.resize ((size_t) info.frames * 2);
+    sf_readf_int (in, result.samples.data(), info.frames);
+
+    for (int id = SF_STR_FIRST; id <= SF_STR_LAST; ++id)
+        if (const auto* text = sf_get_string (in, id))
+            result.tags.push_back ({ id, text });
+
+    sf_close (in);
+    return result;
 }
 
 void writeWavWithChannels (const juce::File& file, int numChannels)
@@ -105,30 +161,38 @@ void writeWavWithChannels (const juce::File& file, int numChannels)
 
 ReadBack readAudio (const juce::File& file)
 {
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    formats.registerFormat (QuellmarRender::createFlacFormat().release(), false);
-
     ReadBack result;
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    SF_INFO info {};
+    auto* in = sf_open (file.getFullPathName().toRawUTF8(), SFM_READ, &info);
 
-    if (reader == nullptr)
+    if (in == nullptr)
     {
-        ADD_FAILURE() << "cannot read " << file.getFullPathName();
+        ADD_FAILURE() << "cannot read " << file.getFullPathName() << ": " << sf_strerror (nullptr);
         return result;
     }
 
-    EXPECT_EQ (reader->numChannels, 2u) << file.getFullPathName();
-    const auto n = (int) reader->lengthInSamples;
-    juce::AudioBuffer<float> buffer (2, n);
-    EXPECT_TRUE (reader->read (&buffer, 0, n, 0, true, true));
+    EXPECT_EQ (info.channels, 2) << file.getFullPathName();
+    std::vector<float> interleaved ((size_t) info.frames * 2);
+    EXPECT_EQ (sf_readf_float (in, interleaved.data(), info.frames), info.frames);
 
-    result.formatName = reader->getFormatName();
-    result.bitsPerSample = (int) reader->bitsPerSample;
-    result.isFloat = reader->usesFloatingPointData;
-    result.signal.sampleRate = reader->sampleRate;
-    result.signal.left.assign (buffer.getReadPointer (0), buffer.getReadPointer (0) + n);
-    result.signal.right.assign (buffer.getReadPointer (1), buffer.getReadPointer (1) + n);
+    SF_FORMAT_INFO major {};
+    major.format = info.format & SF_FORMAT_TYPEMASK;
+    sf_command (nullptr, SFC_GET_FORMAT_INFO, &major, sizeof (major));
+    result.formatName = major.name;
+
+    const auto subtype = info.format & SF_FORMAT_SUBMASK;
+    result.isFloat = subtype == SF_FORMAT_FLOAT;
+    result.bitsPerSample = subtype == SF_FORMAT_PCM_16 ? 16 : subtype == SF_FORMAT_PCM_24 ? 24
+                         : (subtype == SF_FORMAT_PCM_S8 || subtype == SF_FORMAT_PCM_U8) ? 8 : 32;
+    result.signal.sampleRate = info.samplerate;
+
+    for (size_t i = 0; i < (size_t) info.frames; ++i)
+    {
+        result.signal.left.push_back (interleaved[2 * i]);
+        result.signal.right.push_back (interleaved[2 * i + 1]);
+    }
+
+    sf_close (in);
     return result;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -41,8 +42,23 @@ namespace RenderTest
         bool isFloat = false;
     };
 
-    /** Reads a stereo file back with the framework's own readers (FLAC included). */
+    /** Reads a stereo file back with the audio file library. */
     ReadBack readAudio (const juce::File& file);
+
+    /** Writes interleaved stereo integers, left-justified in 32 bits, exactly, in any of the
+        audio file library's formats (major | subtype), with the given tags. */
+    void writeIntegers (const juce::File& file, int sndfileFormat, const std::vector<int>& interleaved,
+                        double sampleRate = 48000.0, const std::vector<std::pair<int, std::string>>& tags = {});
+
+    struct IntegerReadBack
+    {
+        int format = 0;
+        std::vector<int> samples;   // interleaved, left-justified
+        std::vector<std::pair<int, std::string>> tags;
+    };
+
+    /** Reads a file's samples as exact left-justified integers, with its format and tags. */
+    IntegerReadBack readIntegers (const juce::File& file);
 
     /** The reference: the processor driven directly, block by block, with the width set at
         each block start from automation (seconds, width) pairs as a host would set it. */

@@ -9,8 +9,7 @@ namespace
 
     void writeText (SafeOutputFile& out, const char* text)
     {
-        auto stream = out.createStream();
-        ASSERT_TRUE (stream->writeText (text, false, false, nullptr));
+        ASSERT_TRUE (out.write (text, std::strlen (text)));
     }
 }
 

@@ -76,21 +76,25 @@ TEST (RenderReportText, WarnsOnNegativeCorrelationAndOnClipping)
     report.outputIsFloat = false;
     report.before = measure (RenderTest::makeSine (1000.0, 0.5f, 1.0f, 4800));
     report.after = measure (RenderTest::makeSine (1000.0, 1.5f, -1.0f, 4800));
+    report.clippedSamples = 100;
 
     const auto warnings = report.warnings();
     ASSERT_EQ (warnings.size(), 2) << warnings.joinIntoString ("; ");
     EXPECT_TRUE (warnings[0].contains ("correlation is below 0 (-1.000)")) << warnings[0];
     EXPECT_TRUE (warnings[1].contains ("clipped in the WAV 16-bit output")) << warnings[1];
-    EXPECT_TRUE (report.toText().contains ("warning: the result's correlation is below 0"));
+    EXPECT_FALSE (report.toText().contains ("warning")) << "warnings go to standard error, not into the report";
 
     const auto json = juce::JSON::parse (report.toJson());
     EXPECT_EQ (json["warnings"].size(), 2);
     EXPECT_DOUBLE_EQ ((double) json["after"]["correlation"], -1.0);
     EXPECT_TRUE (json["after"]["midPeakDb"].isVoid()) << "silence must be null in JSON, not -inf";
 
-    // A float file keeps the overs, and a positive correlation is nothing to warn about.
+    // A float file keeps the overs, but says so; a positive correlation is nothing to warn about.
     report.outputIsFloat = true;
+    report.after = measure (RenderTest::makeSine (1000.0, 1.5f, 1.0f, 4800));
+    ASSERT_EQ (report.warnings().size(), 1) << report.warnings().joinIntoString ("; ");
+    EXPECT_TRUE (report.warnings()[0].contains ("peaks above full scale (left 3.52 dBFS, right 3.52 dBFS)")) << report.warnings()[0];
+
     report.after = report.before;
     EXPECT_TRUE (report.warnings().isEmpty());
-    EXPECT_FALSE (report.toText().contains ("warning"));
 }

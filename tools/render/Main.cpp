@@ -1,19 +1,35 @@
 #include <juce_events/juce_events.h>
 
 #include "RenderCommand.h"
+#include "SafeOutputFile.h"
 
-#include <atomic>
 #include <csignal>
 #include <iostream>
 #include <unistd.h>
 
 namespace
 {
-    std::atomic<bool> stopRequested { false };
+    /** Every signal whose default action ends the program. */
+    constexpr int terminatingSignals[] { SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,
+                                         SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF };
 
-    extern "C" void requestStop (int)
+    /** Removes the temporary files, then ends the program by the same signal, so that the shell
+        sees how it ended (and Ctrl-C stops a script that runs this). */
+    extern "C" void removeTemporariesAndDie (int signalNumber)
     {
-        stopRequested.store (true);
+        QuellmarRender::removeTemporaryFilesNow();
+        std::signal (signalNumber, SIG_DFL);
+        ::raise (signalNumber);
+    }
+
+    void catchTerminatingSignals()
+    {
+        struct sigaction action {};
+        action.sa_handler = removeTemporariesAndDie;
+        sigfillset (&action.sa_mask);
+
+        for (const auto signalNumber : terminatingSignals)
+            ::sigaction (signalNumber, &action, nullptr);
     }
 }
 
@@ -22,20 +38,16 @@ int main (int argc, char* argv[])
     // The parameter state runs a timer, which wants a message manager; no window is ever opened.
     const juce::ScopedJuceInitialiser_GUI framework;
 
-    // Ctrl-C ends the render between blocks, so the temporary output is removed, not left behind.
-    std::signal (SIGINT, requestStop);
-    std::signal (SIGTERM, requestStop);
+    catchTerminatingSignals();
 
     QuellmarRender::Console console;
     console.out = [] (const juce::String& text) { std::cout << text << std::flush; };
     console.err = [] (const juce::String& text) { std::cerr << text << std::flush; };
     console.errIsTerminal = ::isatty (STDERR_FILENO) != 0;
-    console.stopRequested = [] { return stopRequested.load(); };
 
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
 
-    const auto status = QuellmarRender::runCommandLine (args, console);
-    return stopRequested.load() ? 128 + SIGINT : status;
+    return QuellmarRender::runCommandLine (args, console);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "Automation.h"
+#include "SoundFiles.h"
 #include "StereoStats.h"
 
 #include <functional>
@@ -25,10 +25,13 @@ namespace QuellmarRender
         struct Result
         {
             StereoStats before, after;
-            juce::String error;   // empty on success
+            std::int64_t framesRendered = 0;
+            bool endedEarly = false;           // the input held fewer frames than it promised
+            std::int64_t clippedSamples = 0;   // integer output samples beyond full scale
+            juce::String error;                // empty on success
         };
 
-        Result run (QuellmarAudioProcessor& processor, juce::AudioFormatReader& reader, juce::AudioFormatWriter& writer) const;
+        Result run (QuellmarAudioProcessor& processor, SoundInput& input, SoundOutput& output, const OutputFormat& format) const;
     };
 
     /** Sets a parameter's plain value the way a host does, through its normalised value. */

@@ -1,13 +1,15 @@
 #include "RenderCommand.h"
 
-#include "AudioFiles.h"
-#include "Automation.h"
+#include "BatchRender.h"
 #include "OfflineRender.h"
+#include "OutputFormatChoice.h"
 #include "ParameterIDs.h"
 #include "PluginProcessor.h"
+#include "ProgressBar.h"
 #include "RenderReport.h"
 #include "SafeOutputFile.h"
-#include "StateBlob.h"
+#include "StandardInput.h"
+#include "StateFile.h"
 
 namespace QuellmarRender
 {
@@ -18,54 +20,29 @@ namespace
         return juce::File::getCurrentWorkingDirectory().getChildFile (path);
     }
 
-    /** A one-line bar redrawn in place, only when the percentage moves. */
-    class ProgressBar
-    {
-    public:
-        explicit ProgressBar (Console& consoleToUse) : console (consoleToUse) {}
-
-        void show (double fraction)
-        {
-            const auto percent = juce::jlimit (0, 100, (int) (fraction * 100.0));
-
-            if (percent == lastPercent)
-                return;
-
-            lastPercent = percent;
-            const auto filled = percent * width / 100;
-            console.err ("\rrendering [" + juce::String::repeatedString ("#", filled)
-                         + juce::String::repeatedString ("-", width - filled) + "] "
-                         + juce::String (percent).paddedLeft (' ', 3) + "%");
-        }
-
-        void clear()
-        {
-            if (lastPercent >= 0)
-                console.err ("\r" + juce::String::repeatedString (" ", width + 17) + "\r");
-        }
-
-    private:
-        static constexpr int width = 40;
-        Console& console;
-        int lastPercent = -1;
-    };
-
     /** Everything the render needs, gathered and checked before any audio is touched. */
     struct Job
     {
+        bool fromStandardInput = false, toStandardOutput = false;
         juce::File input, output, state, saveState, automationFile;
         Automation automation;
-        juce::MemoryBlock stateBlob;
     };
 
-    juce::String checkFiles (const RenderOptions& options, Job& job)
+    juce::String checkFiles (const RenderOptions& options, const juce::String& inputPath, const juce::String& outputPath, Job& job)
     {
-        job.input = resolve (options.inputPath);
-        job.output = resolve (options.outputPath);
+        job.fromStandardInput = inputPath == "-";
+        job.toStandardOutput = outputPath == "-";
+
+        if (! job.fromStandardInput)   job.input = resolve (inputPath);
+        if (! job.toStandardOutput)    job.output = resolve (outputPath);
 
         if (options.statePath.isNotEmpty())       job.state = resolve (options.statePath);
         if (options.saveStatePath.isNotEmpty())   job.saveState = resolve (options.saveStatePath);
         if (options.automationPath.isNotEmpty())  job.automationFile = resolve (options.automationPath);
+
+        // What is missing is the first thing to say, before anything about the output.
+        if (! job.fromStandardInput && ! job.input.exists())
+            return job.input.getFullPathName().quoted() + " does not exist";
 
         // Outputs may never replace what this run reads: a slip of the fingers would destroy it.
         const std::pair<juce::File, const char*> readFiles[] { { job.input, "the input" },
@@ -82,6 +59,10 @@ namespace
             if (written.isDirectory())
                 return written.getFullPathName().quoted() + " is a folder";
 
+            // Devices and pipes are never replaced by a file: "-" is the way to standard output.
+            if (auto what = describeIfNotRegular (written.getFullPathName().toStdString()); what.isNotEmpty())
+                return written.getFullPathName().quoted() + " is " + what + ", not a regular file; use - to write to standard output";
+
             for (const auto& [read, readName] : readFiles)
             {
                 // The --state file may be rewritten by --save-state: that is how a state is updated.
@@ -94,7 +75,7 @@ namespace
                 return written.getFullPathName().quoted() + " already exists (use --force to replace it)";
         }
 
-        if (job.saveState != juce::File()
+        if (job.saveState != juce::File() && job.output != juce::File()
             && SafeOutputFile (job.output).getTarget() == SafeOutputFile (job.saveState).getTarget())
             return "the output and the --save-state file are the same file";
 
@@ -120,28 +101,29 @@ namespace
         return error.isEmpty() ? juce::String() : name + ", " + error;
     }
 
-    juce::String applySettings (const RenderOptions& options, const Job& job, QuellmarAudioProcessor& processor)
+    /** Automation that cannot change anything is most likely a mistake in the file. */
+    void noteIdleAutomation (const Job& job, const RenderReport& report, juce::StringArray& notes)
+    {
+        if (job.automationFile == juce::File())
+            return;
+
+        const auto& points = job.automation.getPoints();
+        const auto seconds = (double) report.numSamples / report.sampleRate;
+        const auto name = "the --automation file " + job.automationFile.getFileName().quoted();
+
+        if (points.empty())
+            notes.add (name + " holds no points; the width stays " + juce::String (report.width, 2) + " throughout");
+        else if (report.numSamples > 0 && points.front().seconds >= seconds)
+            notes.add (name + " starts at " + juce::String (points.front().seconds) + " s, after the input ends ("
+                       + juce::String (seconds, 3) + " s); it changes nothing");
+    }
+
+    juce::String applySettings (const RenderOptions& options, const Job& job, QuellmarAudioProcessor& processor,
+                                juce::StringArray& notes)
     {
         if (job.state != juce::File())
-        {
-            const auto name = job.state.getFullPathName().quoted();
-            juce::MemoryBlock blob;
-
-            if (! job.state.existsAsFile())
-                return name + " does not exist";
-
-            if (! job.state.loadFileAsData (blob))
-                return "cannot read " + name;
-
-            // The plug-in ignores a blob it cannot use, as a host expects; here that would
-            // silently render with other settings than the user asked for.
-            const auto xml = StateBlob::read (blob.getData(), (int) juce::jmin (blob.getSize(), (size_t) std::numeric_limits<int>::max()));
-
-            if (xml == nullptr || ! xml->hasTagName (processor.parameters.state.getType().toString()))
-                return name + " is not a usable Quellmar state file";
-
-            processor.setStateInformation (blob.getData(), (int) blob.getSize());
-        }
+            if (auto error = loadStateFile (job.state, processor, notes); error.isNotEmpty())
+                return error;
 
         if (options.width.has_value())
             setPlainValue (processor, ParameterIDs::width, *options.width);
@@ -159,14 +141,14 @@ namespace
         if (auto error = file.open(); error.isNotEmpty())
             return error;
 
-        if (auto stream = file.createStream(); ! stream->write (blob.getData(), blob.getSize()))
-            return "writing " + juce::String (file.getTarget().string()).quoted() + " failed";
+        if (! file.write (blob.getData(), blob.getSize()))
+            return "writing " + juce::String (file.getTarget().string()).quoted() + " failed: " + juce::String (std::strerror (errno));
 
         return {};
     }
 }
 
-int runRender (const RenderOptions& options, Console& console)
+int renderOne (const RenderOptions& options, const juce::String& inputPath, const juce::String& outputPath, Console& console)
 {
     const auto fail = [&console] (const juce::String& message)
     {
@@ -176,40 +158,50 @@ int runRender (const RenderOptions& options, Console& console)
 
     Job job;
 
-    if (auto error = checkFiles (options, job); error.isNotEmpty())
+    if (auto error = checkFiles (options, inputPath, outputPath, job); error.isNotEmpty())
         return fail (error);
 
-    AudioFiles files;
-    auto input = files.openStereoInput (job.input);
+    StandardInput standardInput;
+    SoundInput input;
 
-    if (input.error.isNotEmpty())
-        return fail (input.error);
+    if (job.fromStandardInput)
+    {
+        if (auto error = standardInput.open(); error.isNotEmpty())
+            return fail (error);
 
-    const auto outputChoice = files.chooseOutput (input, options.sameFormat, job.output);
+        if (auto error = input.openDescriptor (standardInput.getDescriptor(), "standard input"); error.isNotEmpty())
+            return fail (error);
+    }
+    else if (auto error = input.open (job.input); error.isNotEmpty())
+    {
+        return fail (error);
+    }
 
-    if (outputChoice.error.isNotEmpty())
-        return fail (outputChoice.error);
+    OutputFormat format;
+
+    if (auto error = chooseOutputFormat (options, input, outputPath, format); error.isNotEmpty())
+        return fail (error);
 
     if (auto error = loadAutomation (job); error.isNotEmpty())
         return fail (error);
 
     QuellmarAudioProcessor processor;
+    RenderReport report;
 
-    if (auto error = applySettings (options, job, processor); error.isNotEmpty())
+    if (auto error = applySettings (options, job, processor, report.notes); error.isNotEmpty())
         return fail (error);
 
     // The state of the settings as given, before any automation moves them.
     juce::MemoryBlock stateToSave;
     processor.getStateInformation (stateToSave);
 
-    RenderReport report;
-    report.inputPath = options.inputPath;
-    report.outputPath = options.outputPath;
+    report.inputPath = inputPath;
+    report.outputPath = outputPath;
     report.automationPath = options.automationPath;
-    report.outputFormat = outputChoice.describe();
-    report.outputIsFloat = outputChoice.isFloat();
-    report.sampleRate = input.reader->sampleRate;
-    report.numSamples = input.reader->lengthInSamples;
+    report.outputFormat = format.describe();
+    report.outputIsFloat = format.sampleType.isFloat;
+    report.sampleRate = input.getSampleRate();
+    report.numSamples = input.getNumFrames();
     report.width = processor.parameters.getRawParameterValue (ParameterIDs::width.getParamID())->load();
     report.enabled = processor.parameters.getRawParameterValue (ParameterIDs::enabled.getParamID())->load() > 0.5f;
     report.blockSize = options.blockSize;
@@ -220,48 +212,64 @@ int runRender (const RenderOptions& options, Console& console)
         if (auto error = prepareState (savedState.emplace (job.saveState), stateToSave); error.isNotEmpty())
             return fail (error);
 
-    SafeOutputFile output (job.output);
+    auto output = job.toStandardOutput ? std::make_unique<SafeOutputFile> (SafeOutputFile::standardOutput)
+                                       : std::make_unique<SafeOutputFile> (job.output);
 
-    if (auto error = output.open(); error.isNotEmpty())
+    if (auto error = output->open(); error.isNotEmpty())
         return fail (error);
 
     {
-        auto stream = output.createStream();
-        auto writer = AudioFiles::createWriter (outputChoice, stream, *input.reader);
+        SoundOutput writer;
 
-        if (writer == nullptr)
-            return fail ("cannot write " + outputChoice.describe() + " at " + juce::String (input.reader->sampleRate, 0) + " Hz");
+        if (auto error = writer.open (output->getDescriptor(), format, input.getSampleRate(), input.getNumFrames(), input.tags); error.isNotEmpty())
+            return fail (error);
 
-        ProgressBar progress (console);
+        ProgressBar progress (console.err);
         OfflineRender render;
         render.blockSize = options.blockSize;
         render.automation = options.automationPath.isNotEmpty() ? &job.automation : nullptr;
-        render.onProgress = [&] (double fraction)
-        {
-            if (console.errIsTerminal)
-                progress.show (fraction);
 
-            return console.stopRequested == nullptr || ! console.stopRequested();
-        };
+        if (console.errIsTerminal && ! options.quiet)
+            render.onProgress = [&progress] (double fraction) { progress.show (fraction); return true; };
 
-        auto result = render.run (processor, *input.reader, *writer);
+        const auto result = render.run (processor, input, writer, format);
         progress.clear();
 
         if (result.error.isNotEmpty())
             return fail (result.error);
 
+        if (auto error = writer.close(); error.isNotEmpty())
+            return fail ("writing " + outputPath.quoted() + " failed: " + error);
+
         report.before = result.before;
         report.after = result.after;
-    }   // the writer finishes the file's header as it goes
+        report.clippedSamples = result.clippedSamples;
 
-    if (auto error = output.commit (options.force); error.isNotEmpty())
+        if (input.truncation.isNotEmpty())
+            report.notes.add ("the input is cut short: " + input.truncation);
+        else if (result.endedEarly)
+            report.notes.add ("the input is cut short: it promises " + juce::String (input.getNumFrames()) + " frames but holds "
+                              + juce::String (result.framesRendered) + "; only those were rendered");
+
+        report.numSamples = result.framesRendered;
+    }
+
+    noteIdleAutomation (job, report, report.notes);
+
+    if (auto error = output->commit (options.force); error.isNotEmpty())
         return fail (error);
 
     if (savedState.has_value())
         if (auto error = savedState->commit (options.force); error.isNotEmpty())
             return fail (error);
 
-    console.out (options.json ? report.toJson() : report.toText());
+    for (const auto& warning : report.warnings())
+        console.err ("quellmar-render: warning: " + warning + "\n");
+
+    // With the audio on standard output, the report goes where the warnings go.
+    if (! options.quiet)
+        (job.toStandardOutput ? console.err : console.out) (options.json ? report.toJson() : report.toText());
+
     return exitOk;
 }
 
@@ -275,12 +283,23 @@ int runCommandLine (const juce::StringArray& args, Console& console)
         return exitOk;
     }
 
+    if (parsed.options.showVersion)
+    {
+        console.out ("quellmar-render " + juce::String (JucePlugin_VersionString) + "\n");
+        return exitOk;
+    }
+
     if (! parsed.ok())
     {
         console.err ("quellmar-render: error: " + parsed.error + " (see --help)\n");
         return exitUsage;
     }
 
-    return runRender (parsed.options, console);
+    const auto& options = parsed.options;
+
+    if (options.outDir.isNotEmpty())
+        return renderBatch (options, console);
+
+    return renderOne (options, options.inputPath(), options.outputPath, console);
 }
 }

@@ -6,23 +6,22 @@
 
 namespace QuellmarRender
 {
-    /** Where the command's words go: the report to standard output, errors and the progress
-        bar to standard error. */
+    /** Where the command's words go: the report to standard output, warnings, errors and the
+        progress bar to standard error. */
     struct Console
     {
         std::function<void (const juce::String&)> out, err;
         bool errIsTerminal = false;
-
-        /** Polled between blocks; true once the user asked to stop. */
-        std::function<bool()> stopRequested;
     };
 
     inline constexpr int exitOk = 0;
     inline constexpr int exitFailed = 1;
     inline constexpr int exitUsage = 2;
 
-    /** Runs one render as the options say. Returns the process exit status. */
-    int runRender (const RenderOptions& options, Console& console);
+    /** Renders one input to one output ("-" for the standard streams) as the options say.
+        Returns the process exit status. */
+    int renderOne (const RenderOptions& options, const juce::String& inputPath, const juce::String& outputPath,
+                   Console& console);
 
     /** Parses the arguments and runs; prints usage and errors. */
     int runCommandLine (const juce::StringArray& args, Console& console);

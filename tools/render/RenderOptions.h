@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "SoundFiles.h"
+
 #include <optional>
 
 namespace QuellmarRender
@@ -9,18 +11,26 @@ namespace QuellmarRender
     /** Everything the command line asks for, checked for form but not yet against the files. */
     struct RenderOptions
     {
-        juce::String inputPath;
-        juce::String outputPath;
+        juce::StringArray inputPaths;
+        juce::String outputPath;   // one input: its output ("-": standard output)
+        juce::String outDir;       // several inputs: the folder their outputs go to
         std::optional<float> width;
         std::optional<bool> enabled;
         int blockSize = 512;
         juce::String statePath;
         juce::String saveStatePath;
         juce::String automationPath;
+        std::optional<Container> container;   // nothing: WAV, or the input's with sameFormat
         bool sameFormat = false;
+        std::optional<SampleType> sampleType; // nothing: chosen from the format and the input
         bool force = false;
         bool json = false;
+        bool quiet = false;
         bool showHelp = false;
+        bool showVersion = false;
+
+        /** The one input of a single render. */
+        const juce::String& inputPath() const  { return inputPaths.getReference (0); }
     };
 
     struct ParsedArguments

@@ -22,9 +22,19 @@ namespace
         return value.has_value() ? juce::var (*value) : juce::var();
     }
 
+    juce::String framesText (long long n)
+    {
+        return juce::String (n) + (n == 1 ? " frame" : " frames");
+    }
+
     juce::var statsToJson (const StereoStats& stats)
     {
         auto* object = new juce::DynamicObject();
+        // Levels leave out frames that are not finite; "silent" is true only for real silence.
+        object->setProperty ("silent", stats.getSamplePeak() == 0.0 && stats.getNonFiniteFrames() == 0);
+        object->setProperty ("nonFiniteFrames", (juce::int64) stats.getNonFiniteFrames());
+        object->setProperty ("leftPeak", stats.getLeftPeak());
+        object->setProperty ("rightPeak", stats.getRightPeak());
         object->setProperty ("midPeak", stats.getMidPeak());
         object->setProperty ("midPeakDb", optionalNumber (toDecibels (stats.getMidPeak())));
         object->setProperty ("midRms", stats.getMidRms());
@@ -40,15 +50,25 @@ namespace
 
 juce::StringArray RenderReport::warnings() const
 {
-    juce::StringArray result;
+    juce::StringArray result (notes);
+
+    if (const auto n = before.getNonFiniteFrames(); n > 0)
+        result.add ("the input holds " + framesText (n) + " with NaN or infinite samples; the levels leave them out");
+
+    if (const auto n = after.getNonFiniteFrames() - before.getNonFiniteFrames(); n > 0)
+        result.add ("the result holds " + framesText (n) + " more with NaN or infinite samples than the input");
 
     if (const auto c = after.getCorrelation(); c.has_value() && *c < 0.0)
         result.add ("the result's correlation is below 0 (" + juce::String (*c, 3)
                     + "): left and right partly cancel when played in mono");
 
-    if (! outputIsFloat && after.getSamplePeak() > 1.0)
-        result.add ("the result peaks above full scale (" + decibelText (after.getSamplePeak())
-                    + ") and is clipped in the " + outputFormat + " output");
+    if (! outputIsFloat && clippedSamples > 0)
+        result.add ("the result peaks above full scale (" + decibelText (after.getSamplePeak()) + "); "
+                    + juce::String (clippedSamples) + " samples are clipped in the " + outputFormat + " output");
+
+    if (outputIsFloat && after.getSamplePeak() > 1.0)
+        result.add ("the result peaks above full scale (left " + decibelText (after.getLeftPeak()) + ", right "
+                    + decibelText (after.getRightPeak()) + "); it will clip when played or converted to integers");
 
     return result;
 }
@@ -80,8 +100,8 @@ juce::String RenderReport::toText() const
     row ("side RMS", decibelText (before.getSideRms()), decibelText (after.getSideRms()));
     row ("correlation", correlationText (before), correlationText (after));
 
-    for (const auto& warning : warnings())
-        text << "warning: " << warning << "\n";
+    if (before.getNonFiniteFrames() > 0 || after.getNonFiniteFrames() > 0)
+        row ("not finite", framesText (before.getNonFiniteFrames()), framesText (after.getNonFiniteFrames()));
 
     return text;
 }
@@ -107,6 +127,7 @@ juce::String RenderReport::toJson() const
         warningList.add (warning);
     object->setProperty ("warnings", warningList);
 
-    return juce::JSON::toString (juce::var (object)) + "\n";
+    // One line, ending in a plain line feed: easy to read line by line, several reports in a row.
+    return juce::JSON::toString (juce::var (object), true) + "\n";
 }
 }

@@ -17,8 +17,13 @@ namespace QuellmarRender
         int blockSize = 0;
         bool outputIsFloat = true;
         StereoStats before, after;
+        long long clippedSamples = 0;
 
-        /** Things the user should know about the result; empty when all is well. */
+        /** Warnings found before or while rendering: a short input, a state that was mended,
+            automation that does nothing. */
+        juce::StringArray notes;
+
+        /** Things the user should know about the result, the notes first; empty when all is well. */
         juce::StringArray warnings() const;
 
         juce::String toText() const;

@@ -1,41 +1,125 @@
 #include "SafeOutputFile.h"
 
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <climits>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace QuellmarRender
 {
 namespace fs = std::filesystem;
 
-//==============================================================================
-class SafeOutputFile::Stream final : public juce::OutputStream
+namespace
 {
-public:
-    explicit Stream (SafeOutputFile& ownerToUse) : owner (ownerToUse) {}
-
-    void flush() override                         { owner.file->flush(); }
-    bool setPosition (juce::int64 pos) override   { return record (owner.file->setPosition (pos)); }
-    juce::int64 getPosition() override            { return owner.file->getPosition(); }
-
-    bool write (const void* data, size_t numBytes) override
+    /** The temporary files now open, for the signal handler to remove. A slot's name is
+        written before the slot is marked in use, so the handler never reads half a name. */
+    struct PendingFiles
     {
-        return record (owner.file->write (data, numBytes));
+        static constexpr int numSlots = 16;
+        std::array<std::atomic<bool>, numSlots> inUse {};
+        std::array<std::array<char, PATH_MAX>, numSlots> names {};
+
+        int add (const fs::path& path)
+        {
+            const auto& text = path.native();
+
+            if (text.size() >= PATH_MAX)
+                return -1;
+
+            for (int slot = 0; slot < numSlots; ++slot)
+            {
+                if (inUse[(size_t) slot].load())
+                    continue;
+
+                // Claimed by copying first and flagging after; a race between two claimers is
+                // settled by exchange.
+                bool expected = false;
+                std::memcpy (names[(size_t) slot].data(), text.c_str(), text.size() + 1);
+
+                if (inUse[(size_t) slot].compare_exchange_strong (expected, true))
+                    return slot;
+            }
+
+            return -1;
+        }
+
+        void remove (int slot)
+        {
+            if (slot >= 0)
+                inUse[(size_t) slot].store (false);
+        }
+    };
+
+    PendingFiles& pendingFiles()
+    {
+        static PendingFiles files;
+        return files;
     }
 
-    bool writeRepeatedByte (juce::uint8 byte, size_t numBytes) override
+    juce::String quotedPath (const fs::path& path)
     {
-        return record (owner.file->writeRepeatedByte (byte, numBytes));
+        return juce::String (path.string()).quoted();
     }
 
-private:
-    bool record (bool ok)
+    bool writeAll (int fd, const char* data, size_t numBytes)
     {
-        owner.writeFailed = owner.writeFailed || ! ok;
-        return ok;
+        while (numBytes > 0)
+        {
+            const auto written = ::write (fd, data, numBytes);
+
+            if (written < 0 && errno == EINTR)
+                continue;
+
+            if (written <= 0)
+                return false;
+
+            data += written;
+            numBytes -= (size_t) written;
+        }
+
+        return true;
     }
 
-    SafeOutputFile& owner;
-};
+}
+
+int openUnnamedTemporaryFile()
+{
+    const auto* folder = std::getenv ("TMPDIR");
+    const std::string dir = folder != nullptr && *folder != 0 ? folder : "/tmp";
+    return ::open (dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+}
+
+std::string temporaryNameFor (const std::string& name, const std::string& randomPart, size_t maxBytes)
+{
+    const auto decoration = std::string (".") + ".quellmar-" + randomPart + ".tmp";
+    auto kept = name;
+
+    if (kept.size() + decoration.size() > maxBytes)
+    {
+        kept.resize (maxBytes > decoration.size() ? maxBytes - decoration.size() : 0);
+
+        // Never end on half of a multi-byte character.
+        while (! kept.empty() && (static_cast<unsigned char> (kept.back()) & 0xc0) == 0x80)
+            kept.pop_back();
+
+        if (! kept.empty() && (static_cast<unsigned char> (kept.back()) & 0x80) != 0)
+            kept.pop_back();
+    }
+
+    return "." + kept + ".quellmar-" + randomPart + ".tmp";
+}
+
+void removeTemporaryFilesNow() noexcept
+{
+    auto& files = pendingFiles();
+
+    for (int slot = 0; slot < PendingFiles::numSlots; ++slot)
+        if (files.inUse[(size_t) slot].load())
+            ::unlink (files.names[(size_t) slot].data());
+}
 
 //==============================================================================
 SafeOutputFile::SafeOutputFile (const juce::File& destination)
@@ -50,6 +134,11 @@ SafeOutputFile::SafeOutputFile (const juce::File& destination)
         target = given;
 }
 
+SafeOutputFile::SafeOutputFile (StandardOutput)
+    : toStandardOutput (true)
+{
+}
+
 SafeOutputFile::~SafeOutputFile()
 {
     if (! committed)
@@ -58,74 +147,97 @@ SafeOutputFile::~SafeOutputFile()
 
 juce::String SafeOutputFile::open()
 {
+    if (toStandardOutput)
+    {
+        if (::isatty (STDOUT_FILENO))
+            return "standard output is a terminal; send it to a file or a pipe";
+
+        fd = openUnnamedTemporaryFile();
+        return fd < 0 ? "cannot create a temporary file: " + juce::String (std::strerror (errno)) : juce::String();
+    }
+
+    if (auto what = describeIfNotRegular (target); what.isNotEmpty())
+        return quotedPath (target) + " is " + what + ", not a regular file; use - to write to standard output";
+
     const auto folder = target.parent_path();
     std::error_code error;
 
     if (! fs::is_directory (folder, error))
-        return "the folder " + juce::String (folder.string()).quoted() + " does not exist";
+        return "the folder " + quotedPath (folder) + " does not exist";
 
+    const auto maxName = ::pathconf (folder.c_str(), _PC_NAME_MAX);
     juce::Random random;
 
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        const auto name = "." + target.filename().string() + ".quellmar-"
-                          + juce::String::toHexString (random.nextInt()).toStdString() + ".tmp";
-        const auto candidate = folder / name;
+        const auto candidate = folder / temporaryNameFor (target.filename().string(),
+                                                          juce::String::toHexString (random.nextInt()).paddedLeft ('0', 8).toStdString(),
+                                                          maxName > 0 ? (size_t) maxName : 255);
+        const auto slot = pendingFiles().add (candidate);
 
         // O_EXCL: the name is ours alone, even if another run picks the same one at once.
-        const auto fd = ::open (candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open (candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 
         if (fd < 0)
         {
-            if (errno == EEXIST)
+            const auto reason = errno;
+            pendingFiles().remove (slot);
+
+            if (reason == EEXIST)
                 continue;
 
-            return "cannot write in " + juce::String (folder.string()).quoted() + ": " + juce::String (std::strerror (errno));
+            return "cannot write in " + quotedPath (folder) + ": " + juce::String (std::strerror (reason));
         }
 
-        ::close (fd);
         temporary = candidate;
-        file = std::make_unique<juce::FileOutputStream> (juce::File (juce::String (temporary.string())));
-
-        if (file->failedToOpen())
-        {
-            const auto message = file->getStatus().getErrorMessage();
-            discard();
-            return "cannot write " + juce::String (temporary.string()).quoted() + ": " + message;
-        }
-
+        registration = slot;
         return {};
     }
 
-    return "cannot find a free temporary name in " + juce::String (folder.string()).quoted();
+    return "cannot find a free temporary name in " + quotedPath (folder);
 }
 
-std::unique_ptr<juce::OutputStream> SafeOutputFile::createStream()
+bool SafeOutputFile::write (const void* data, size_t numBytes)
 {
-    jassert (file != nullptr);
-    return std::make_unique<Stream> (*this);
+    return fd >= 0 && writeAll (fd, static_cast<const char*> (data), numBytes);
 }
 
 juce::String SafeOutputFile::commit (bool overwrite)
 {
-    if (file == nullptr)
+    if (fd < 0)
         return "nothing was written";
 
-    file->flush();
-    const auto status = file->getStatus();
-    file.reset();
-
-    if (writeFailed || status.failed())
+    if (toStandardOutput)
     {
-        const auto reason = status.failed() ? status.getErrorMessage() : juce::String ("the disk may be full");
+        auto error = copyToStandardOutput();
         discard();
-        return "writing " + juce::String (target.string()).quoted() + " failed: " + reason;
+        committed = error.isEmpty();
+        return error;
+    }
+
+    // A replaced file keeps its permissions; a new one gets the usual ones from the umask.
+    struct stat existing {};
+
+    if (overwrite && ::stat (target.c_str(), &existing) == 0 && S_ISREG (existing.st_mode))
+        ::fchmod (fd, existing.st_mode & 07777);
+
+    if (::close (std::exchange (fd, -1)) != 0)
+    {
+        const auto reason = juce::String (std::strerror (errno));
+        discard();
+        return "writing " + quotedPath (target) + " failed: " + reason;
+    }
+
+    if (auto what = describeIfNotRegular (target); what.isNotEmpty())
+    {
+        discard();
+        return quotedPath (target) + " is " + what + ", not a regular file";
     }
 
     if (! overwrite && pathIsTaken (target))
     {
         discard();
-        return juce::String (target.string()).quoted() + " already exists (use --force to replace it)";
+        return quotedPath (target) + " already exists (use --force to replace it)";
     }
 
     std::error_code error;
@@ -134,16 +246,43 @@ juce::String SafeOutputFile::commit (bool overwrite)
     if (error)
     {
         discard();
-        return "cannot move the result to " + juce::String (target.string()).quoted() + ": " + juce::String (error.message());
+        return "cannot move the result to " + quotedPath (target) + ": " + juce::String (error.message());
     }
 
+    pendingFiles().remove (std::exchange (registration, -1));
     committed = true;
     return {};
 }
 
+juce::String SafeOutputFile::copyToStandardOutput()
+{
+    if (::lseek (fd, 0, SEEK_SET) != 0)
+        return "cannot read back the temporary file: " + juce::String (std::strerror (errno));
+
+    std::vector<char> chunk (1 << 16);
+
+    for (;;)
+    {
+        const auto got = ::read (fd, chunk.data(), chunk.size());
+
+        if (got < 0 && errno == EINTR)
+            continue;
+
+        if (got < 0)
+            return "cannot read back the temporary file: " + juce::String (std::strerror (errno));
+
+        if (got == 0)
+            return {};
+
+        if (! writeAll (STDOUT_FILENO, chunk.data(), (size_t) got))
+            return "writing to standard output failed: " + juce::String (std::strerror (errno));
+    }
+}
+
 void SafeOutputFile::discard()
 {
-    file.reset();
+    if (fd >= 0)
+        ::close (std::exchange (fd, -1));
 
     if (! temporary.empty())
     {
@@ -151,6 +290,8 @@ void SafeOutputFile::discard()
         fs::remove (temporary, ignored);
         temporary.clear();
     }
+
+    pendingFiles().remove (std::exchange (registration, -1));
 }
 
 //==============================================================================
@@ -166,5 +307,21 @@ bool pathIsTaken (const fs::path& path)
 {
     std::error_code error;
     return fs::symlink_status (path, error).type() != fs::file_type::not_found && ! error;
+}
+
+juce::String describeIfNotRegular (const fs::path& path)
+{
+    struct stat info {};
+
+    // A dangling link is left to the "already exists" check; nothing stands behind it.
+    if (::stat (path.c_str(), &info) != 0 || S_ISREG (info.st_mode))
+        return {};
+
+    if (S_ISDIR (info.st_mode))   return "a folder";
+    if (S_ISCHR (info.st_mode))   return "a character device";
+    if (S_ISBLK (info.st_mode))   return "a block device";
+    if (S_ISFIFO (info.st_mode))  return "a named pipe";
+    if (S_ISSOCK (info.st_mode))  return "a socket";
+    return "not a plain file";
 }
 }

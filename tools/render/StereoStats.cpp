@@ -11,6 +11,13 @@ void StereoStats::add (const float* left, const float* right, int numSamples) no
     {
         const auto l = (double) left[i];
         const auto r = (double) right[i];
+
+        if (! std::isfinite (l) || ! std::isfinite (r))
+        {
+            ++nonFinite;
+            continue;
+        }
+
         const auto mid = (l + r) * 0.5;
         const auto side = (l - r) * 0.5;
 
@@ -21,10 +28,10 @@ void StereoStats::add (const float* left, const float* right, int numSamples) no
         sumSideSquared += side * side;
         midPeak = std::max (midPeak, std::abs (mid));
         sidePeak = std::max (sidePeak, std::abs (side));
-        samplePeak = std::max ({ samplePeak, std::abs (l), std::abs (r) });
+        leftPeak = std::max (leftPeak, std::abs (l));
+        rightPeak = std::max (rightPeak, std::abs (r));
+        ++count;
     }
-
-    count += numSamples;
 }
 
 double StereoStats::getMidRms() const noexcept

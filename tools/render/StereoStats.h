@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 
 namespace QuellmarRender
@@ -16,8 +17,14 @@ namespace QuellmarRender
         double getMidRms() const noexcept;
         double getSideRms() const noexcept;
 
-        /** Largest magnitude on either channel, to tell whether an integer file clips. */
-        double getSamplePeak() const noexcept { return samplePeak; }
+        /** Largest magnitude on either channel, to tell whether a file goes past full scale. */
+        double getSamplePeak() const noexcept { return std::max (leftPeak, rightPeak); }
+        double getLeftPeak() const noexcept   { return leftPeak; }
+        double getRightPeak() const noexcept  { return rightPeak; }
+
+        /** Frames with a NaN or infinite sample. They are counted here and left out of every
+            level, so that one bad sample does not turn the whole report into infinities. */
+        long long getNonFiniteFrames() const noexcept  { return nonFinite; }
 
         /** Sum of l*r over the root of the sums of squares: 1 for mono, -1 for L = -R.
             Nothing while either channel is silent throughout, where it has no meaning. */
@@ -29,7 +36,8 @@ namespace QuellmarRender
         long long count = 0;
         double sumLeftSquared = 0.0, sumRightSquared = 0.0, sumProduct = 0.0;
         double sumMidSquared = 0.0, sumSideSquared = 0.0;
-        double midPeak = 0.0, sidePeak = 0.0, samplePeak = 0.0;
+        double midPeak = 0.0, sidePeak = 0.0, leftPeak = 0.0, rightPeak = 0.0;
+        long long nonFinite = 0;
     };
 
     /** Decibels relative to full scale; nothing for silence. */
