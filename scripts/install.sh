@@ -16,13 +16,17 @@ cp -R "$artefacts/VST3/Quellmar.vst3" "$HOME/.vst3/"
 cp -R "$artefacts/LV2/Quellmar.lv2" "$HOME/.lv2/"
 install -m 755 "$artefacts/Standalone/Quellmar" "$HOME/.local/bin/Quellmar"
 install -m 755 "$build/quellmar-render" "$HOME/.local/bin/quellmar-render"
+# man and bash-completion look here for a user's own pages and completions.
+install -D -m 644 "$root/tools/render/quellmar-render.1" "$HOME/.local/share/man/man1/quellmar-render.1"
+install -D -m 644 "$root/tools/render/quellmar-render.bash-completion" \
+    "$HOME/.local/share/bash-completion/completions/quellmar-render"
 
 echo
 echo "Installed Quellmar $(cat "$root/VERSION"):"
 echo "  VST3:       $HOME/.vst3/Quellmar.vst3"
 echo "  LV2:        $HOME/.lv2/Quellmar.lv2"
 echo "  Standalone: $HOME/.local/bin/Quellmar"
-echo "  Renderer:   $HOME/.local/bin/quellmar-render"
+echo "  Renderer:   $HOME/.local/bin/quellmar-render (man quellmar-render; completion in new shells)"
 case ":$PATH:" in
     *":$HOME/.local/bin:"*) ;;
     *) echo "  ($HOME/.local/bin is not on your PATH; add it to run Quellmar and quellmar-render by name)" ;;
