@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# quellmar-render against sox on the same job: a 10-minute 48 kHz stereo float WAV widened to 0.5,
+# which for sox is the equivalent fixed mid/side matrix (side gain 1 + 0.4w + 0.55w^2 on a wideband
+# signal; the renderer's low band split only applies when narrowing). Then the batch mode: four
+# 2.5-minute files rendered with --out-dir on one core and on two. Best of QUELLMAR_BENCH_RUNS
+# (default 3) wall-clock times each; a benchmark, not a test.
+#   benchmarks/render-vs-sox.sh [path/to/quellmar-render]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+renderer=${1:-$root/build/quellmar-render}
+runs=${QUELLMAR_BENCH_RUNS:-3}
+[ -x "$renderer" ] || { echo "no renderer at $renderer (build the quellmar-render target)" >&2; exit 1; }
+command -v sox > /dev/null || { echo "sox is not installed (scripts/packages/renderer.txt)" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+best() {   # best wall-clock seconds of $runs runs of the command given
+    local best_time="" t start
+    for _ in $(seq "$runs"); do
+        start=$(date +%s.%N)
+        "$@" > /dev/null 2>&1
+        t=$(awk -v a="$(date +%s.%N)" -v b="$start" 'BEGIN { print a - b }')
+        if [ -z "$best_time" ] || awk -v t="$t" -v b="$best_time" 'BEGIN { exit !(t < b) }'; then best_time=$t; fi
+    done
+    echo "$best_time"
+}
+
+sox -q -n -r 48000 -b 32 -e floating-point -c 2 "$work/in.wav" synth 600 pinknoise pinknoise vol 0.5
+seconds=600
+
+# Width 0.5: side gain g = 1.3375; L' = (1+g)/2 L + (1-g)/2 R, and the mirror for R'.
+a=1.16875 b=-0.16875
+t_render=$(best "$renderer" "$work/in.wav" "$work/q.wav" --width 0.5 --force)
+t_sox=$(best sox -q "$work/in.wav" -b 32 -e floating-point "$work/s.wav" remix "1v$a,2v$b" "1v$b,2v$a")
+
+for i in 1 2 3 4; do
+    sox -q -n -r 48000 -b 32 -e floating-point -c 2 "$work/batch$i.wav" synth 150 pinknoise pinknoise vol 0.5
+done
+mkdir -p "$work/out"
+batch=("$work"/batch?.wav --out-dir "$work/out" --width 0.5 --force)
+if "$renderer" --version > /dev/null 2>&1; then
+    t_one=$(best taskset -c 0 "$renderer" "${batch[@]}")
+    t_two=$(best taskset -c 0,1 "$renderer" "${batch[@]}")
+else
+    # A renderer without batch mode: the four files one after the other.
+    one_by_one() { for f in "$work"/batch?.wav; do "$renderer" "$f" "$work/out/$(basename "$f")" --width 0.5 --force; done; }
+    t_one=$(best one_by_one)
+    t_two=$t_one
+fi
+
+ratio() { awk -v s="$seconds" -v t="$1" 'BEGIN { printf "%.0f", s / t }'; }
+printf '%-44s %8s %12s\n' "10 min 48 kHz stereo float, width 0.5" "seconds" "x real time"
+printf '%-44s %8.2f %12s\n' "quellmar-render" "$t_render" "$(ratio "$t_render")"
+printf '%-44s %8.2f %12s\n' "sox remix (same matrix)" "$t_sox" "$(ratio "$t_sox")"
+printf '%-44s %8.2f %12s\n' "batch, 4 x 2.5 min, --out-dir, 1 core" "$t_one" "$(ratio "$t_one")"
+printf '%-44s %8.2f %12s\n' "batch, 4 x 2.5 min, --out-dir, 2 cores" "$t_two" "$(ratio "$t_two")"
+printf 'batch speed-up on 2 cores: %s\n' "$(awk -v a="$t_one" -v b="$t_two" 'BEGIN { printf "%.2f", a / b }')"
