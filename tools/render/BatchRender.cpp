@@ -42,8 +42,9 @@ int renderBatch (const RenderOptions& options, Console& console)
     for (const auto& input : inputs)
     {
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (input);
-        outputs.add (folder.getChildFile (file.getFileNameWithoutExtension() + "."
-                                          + extensionFor (requestedContainer (options, file))).getFullPathName());
+        // Spelled from the folder as given, so that the reports name the files as the user would.
+        outputs.add (options.outDir.trimCharactersAtEnd ("/") + "/" + file.getFileNameWithoutExtension() + "."
+                     + extensionFor (requestedContainer (options, file)));
     }
 
     std::vector<FileResult> results ((size_t) inputs.size());
