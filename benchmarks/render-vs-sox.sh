@@ -3,7 +3,8 @@
 # which for sox is the equivalent fixed mid/side matrix (side gain 1 + 0.4w + 0.55w^2 on a wideband
 # signal; the renderer's low band split only applies when narrowing). Then the batch mode: four
 # 2.5-minute files rendered with --out-dir on one core and on two. Best of QUELLMAR_BENCH_RUNS
-# (default 3) wall-clock times each; a benchmark, not a test.
+# (default 3) wall-clock and CPU times each; a benchmark, not a test. On a busy machine the
+# wall-clock figures say more about the load than about the programs.
 #   benchmarks/render-vs-sox.sh [path/to/quellmar-render]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,18 +13,20 @@ runs=${QUELLMAR_BENCH_RUNS:-3}
 [ -x "$renderer" ] || { echo "no renderer at $renderer (build the quellmar-render target)" >&2; exit 1; }
 command -v sox > /dev/null || { echo "sox is not installed (scripts/packages/renderer.txt)" >&2; exit 1; }
 
-work=$(mktemp -d)
+# In memory where there is room, so that the disk does not set the pace.
+work=$(mktemp -d -p "${QUELLMAR_BENCH_TMP:-/dev/shm}" 2> /dev/null || mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-best() {   # best wall-clock seconds of $runs runs of the command given
-    local best_time="" t start
+best() {   # "wall cpu": the best wall-clock and CPU (user + system) seconds of $runs runs
+    local best_wall="" best_cpu="" line
     for _ in $(seq "$runs"); do
-        start=$(date +%s.%N)
-        "$@" > /dev/null 2>&1
-        t=$(awk -v a="$(date +%s.%N)" -v b="$start" 'BEGIN { print a - b }')
-        if [ -z "$best_time" ] || awk -v t="$t" -v b="$best_time" 'BEGIN { exit !(t < b) }'; then best_time=$t; fi
+        line=$( { TIMEFORMAT='%R %U %S'; time "$@" > /dev/null 2>&1; } 2>&1 )
+        read -r wall user system <<< "$line"
+        cpu=$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }')
+        if [ -z "$best_wall" ] || awk -v t="$wall" -v b="$best_wall" 'BEGIN { exit !(t < b) }'; then best_wall=$wall; fi
+        if [ -z "$best_cpu" ] || awk -v t="$cpu" -v b="$best_cpu" 'BEGIN { exit !(t < b) }'; then best_cpu=$cpu; fi
     done
-    echo "$best_time"
+    echo "$best_wall $best_cpu"
 }
 
 sox -q -n -r 48000 -b 32 -e floating-point -c 2 "$work/in.wav" synth 600 pinknoise pinknoise vol 0.5
@@ -50,9 +53,14 @@ else
 fi
 
 ratio() { awk -v s="$seconds" -v t="$1" 'BEGIN { printf "%.0f", s / t }'; }
-printf '%-44s %8s %12s\n' "10 min 48 kHz stereo float, width 0.5" "seconds" "x real time"
-printf '%-44s %8.2f %12s\n' "quellmar-render" "$t_render" "$(ratio "$t_render")"
-printf '%-44s %8.2f %12s\n' "sox remix (same matrix)" "$t_sox" "$(ratio "$t_sox")"
-printf '%-44s %8.2f %12s\n' "batch, 4 x 2.5 min, --out-dir, 1 core" "$t_one" "$(ratio "$t_one")"
-printf '%-44s %8.2f %12s\n' "batch, 4 x 2.5 min, --out-dir, 2 cores" "$t_two" "$(ratio "$t_two")"
-printf 'batch speed-up on 2 cores: %s\n' "$(awk -v a="$t_one" -v b="$t_two" 'BEGIN { printf "%.2f", a / b }')"
+row() {   # name, "wall cpu"
+    read -r wall cpu <<< "$2"
+    printf '%-40s %7.2f %7.2f %9s %9s\n' "$1" "$wall" "$cpu" "$(ratio "$wall")" "$(ratio "$cpu")"
+}
+printf 'load average before: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%-40s %7s %7s %9s %9s\n' "10 min 48 kHz stereo float, width 0.5" "wall s" "CPU s" "x RT wall" "x RT CPU"
+row "quellmar-render" "$t_render"
+row "sox remix (same matrix)" "$t_sox"
+row "batch, 4 x 2.5 min, --out-dir, 1 core" "$t_one"
+row "batch, 4 x 2.5 min, --out-dir, 2 cores" "$t_two"
+printf 'batch speed-up on 2 cores (wall): %s\n' "$(awk -v a="${t_one%% *}" -v b="${t_two%% *}" 'BEGIN { printf "%.2f", a / b }')"
