@@ -285,6 +285,12 @@ TEST_F (RenderCommandLine, BadInputIsOneLineAndWritesNothing)
         { { "in.wav", "folder.wav", "--width", "0", "--force" }, 1, "is a folder" },
         { { "in.wav", "o.flac", "--width", "0" }, 1, "is named as FLAC but would hold WAV" },
         { { "in.wav", "o.aiff", "--width", "0", "--format", "same" }, 1, "is named as AIFF but would hold WAV" },
+        { { "in.wav", "o.flac", "--width", "0", "--format", "aiff" }, 1, "is named as FLAC but would hold AIFF" },
+        { { "in.wav", "o.mp3", "--width", "0" }, 1, "is named as MP3, which quellmar-render does not write" },
+        { { "in.wav", "o.ogg", "--width", "0", "--format", "same" }, 1, "is named as OGG, which quellmar-render does not write" },
+        { { "in.wav", "o.flac", "--width", "0", "--format", "flac", "--bits", "float" }, 1, "FLAC holds integers of up to 24 bits, not float" },
+        { { "in.wav", "o.flac", "--width", "0", "--format", "flac", "--bits", "32" }, 1, "FLAC holds integers of up to 24 bits, not 32-bit" },
+        { { "missing.wav", "exists.wav", "--width", "0" }, 1, "missing.wav\" does not exist" },
     };
 
     ASSERT_TRUE (file ("sub").createDirectory());
@@ -338,4 +344,18 @@ TEST_F (RenderCommandLine, EmptyInputGivesEmptyOutput)
     EXPECT_EQ ((int) json["samples"], 0);
     EXPECT_TRUE (json["after"]["correlation"].isVoid());
     EXPECT_EQ (readAudio (file ("out.wav")).signal.size(), 0);
+}
+
+TEST_F (RenderCommandLine, VersionAndQuiet)
+{
+    const auto version = runRenderer ({ "--version" }, folder);
+    EXPECT_EQ (version.exitCode, 0);
+    EXPECT_EQ (version.out, "quellmar-render " + juce::String (JucePlugin_VersionString) + "\n");
+
+    writeInput();
+    const auto quiet = runRenderer ({ "in.wav", "out.wav", "--width", "0.3", "--quiet" }, folder);
+    EXPECT_EQ (quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ (quiet.out, "");
+    EXPECT_EQ (quiet.err, "");
+    EXPECT_TRUE (file ("out.wav").existsAsFile());
 }
