@@ -85,6 +85,28 @@ namespace
 
 }
 
+CopyResult copyAll (int from, int to)
+{
+    std::vector<char> chunk (1 << 16);
+
+    for (;;)
+    {
+        const auto got = ::read (from, chunk.data(), chunk.size());
+
+        if (got < 0 && errno == EINTR)
+            continue;
+
+        if (got < 0)
+            return CopyResult::readFailed;
+
+        if (got == 0)
+            return CopyResult::done;
+
+        if (! writeAll (to, chunk.data(), (size_t) got))
+            return CopyResult::writeFailed;
+    }
+}
+
 int openUnnamedTemporaryFile()
 {
     const auto* folder = std::getenv ("TMPDIR");
@@ -259,24 +281,14 @@ juce::String SafeOutputFile::copyToStandardOutput()
     if (::lseek (fd, 0, SEEK_SET) != 0)
         return "cannot read back the temporary file: " + juce::String (std::strerror (errno));
 
-    std::vector<char> chunk (1 << 16);
-
-    for (;;)
+    switch (copyAll (fd, STDOUT_FILENO))
     {
-        const auto got = ::read (fd, chunk.data(), chunk.size());
-
-        if (got < 0 && errno == EINTR)
-            continue;
-
-        if (got < 0)
-            return "cannot read back the temporary file: " + juce::String (std::strerror (errno));
-
-        if (got == 0)
-            return {};
-
-        if (! writeAll (STDOUT_FILENO, chunk.data(), (size_t) got))
-            return "writing to standard output failed: " + juce::String (std::strerror (errno));
+        case CopyResult::readFailed:   return "cannot read back the temporary file: " + juce::String (std::strerror (errno));
+        case CopyResult::writeFailed:  return "writing to standard output failed: " + juce::String (std::strerror (errno));
+        case CopyResult::done:         break;
     }
+
+    return {};
 }
 
 void SafeOutputFile::discard()

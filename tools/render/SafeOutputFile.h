@@ -67,6 +67,11 @@ namespace QuellmarRender
         short where needed (at a character boundary), with a random part. */
     std::string temporaryNameFor (const std::string& name, const std::string& randomPart, size_t maxBytes);
 
+    enum class CopyResult { done, readFailed, writeFailed };
+
+    /** Copies from one descriptor to another until the first one ends; errno tells what failed. */
+    CopyResult copyAll (int from, int to);
+
     /** An unnamed file in the temporary folder (TMPDIR or /tmp), open for reading and writing:
         nothing is left behind whatever happens. -1 on failure, with errno set. */
     int openUnnamedTemporaryFile();

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <vector>
 
 namespace QuellmarRender
 {
@@ -34,30 +33,12 @@ juce::String StandardInput::open()
         return "cannot create a temporary file for standard input: " + juce::String (std::strerror (errno));
 
     owned = true;
-    std::vector<char> chunk (1 << 16);
 
-    for (;;)
+    switch (copyAll (STDIN_FILENO, fd))
     {
-        const auto got = ::read (STDIN_FILENO, chunk.data(), chunk.size());
-
-        if (got < 0 && errno == EINTR)
-            continue;
-
-        if (got < 0)
-            return "reading standard input failed: " + juce::String (std::strerror (errno));
-
-        if (got == 0)
-            break;
-
-        for (size_t done = 0; done < (size_t) got;)
-        {
-            const auto written = ::write (fd, chunk.data() + done, (size_t) got - done);
-
-            if (written <= 0)
-                return "cannot keep standard input in a temporary file: " + juce::String (std::strerror (errno));
-
-            done += (size_t) written;
-        }
+        case CopyResult::readFailed:   return "reading standard input failed: " + juce::String (std::strerror (errno));
+        case CopyResult::writeFailed:  return "cannot keep standard input in a temporary file: " + juce::String (std::strerror (errno));
+        case CopyResult::done:         break;
     }
 
     ::lseek (fd, 0, SEEK_SET);
