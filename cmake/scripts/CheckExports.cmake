@@ -1,5 +1,6 @@
 # cmake -DNM=nm -DBINARY=file -DALLOWED="a|b|c" -P CheckExports.cmake
 # Fails listing every dynamic symbol BINARY defines beyond ALLOWED (see ExportedSymbols.cmake).
+cmake_minimum_required(VERSION 3.22)
 execute_process(COMMAND ${NM} -D --defined-only ${BINARY}
     RESULT_VARIABLE result OUTPUT_VARIABLE listing ERROR_VARIABLE error)
 if(NOT result EQUAL 0)
