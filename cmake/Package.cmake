@@ -69,13 +69,14 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tarnwick.audio")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "stereo-width audio effect (VST3, LV2, Standalone)")
-set(CPACK_PACKAGE_DESCRIPTION "One bipolar Width knob narrows the stereo image towards mono, keeping the bass
-below 180 Hz apart, or widens it; an Enabled switch fades the effect in and out.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "stereo-width audio effect plug-in and tools")
+set(CPACK_PACKAGE_DESCRIPTION "One bipolar Width knob narrows the stereo image towards mono, keeping
+the bass below 180 Hz apart, or widens it; an Enabled switch fades the
+effect in and out.
 .
-This package holds the VST3 and LV2 plug-ins, the Standalone program and the
-quellmar-render command-line tool, which runs the same processor over audio
-files.")
+This package holds the plug-ins in every format built (VST3, LV2, ...),
+the Standalone program and the quellmar-render command-line tool, which
+runs the same processor over audio files.")
 # dpkg-shlibdeps finds the linked libraries; the framework opens the X11 libraries (for the
 # editor) itself at run time, so they are named here, and JACK is optional for the Standalone.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

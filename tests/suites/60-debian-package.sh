@@ -27,7 +27,7 @@ trap 'rm -rf "$work"' EXIT
 
 #==============================================================================
 # lintian: errors fail, warnings are reported.
-lintian --no-tag-display-limit "$deb" > "$work/lintian.txt" 2>&1
+lintian --tag-display-limit 0 "$deb" > "$work/lintian.txt" 2>&1
 lintian_errors=$(grep -c '^E:' "$work/lintian.txt")
 lintian_warnings=$(grep -c '^W:' "$work/lintian.txt")
 cat "$work/lintian.txt"
