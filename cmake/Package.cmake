@@ -52,10 +52,16 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${QUELLMAR_PACKAGE_DIR
 add_custom_command(OUTPUT ${QUELLMAR_PACKAGE_DIR}/changelog.gz
     COMMAND gzip -9nkf ${QUELLMAR_PACKAGE_DIR}/changelog
     DEPENDS ${QUELLMAR_PACKAGE_DIR}/changelog)
-add_custom_target(QuellmarPackageDocs ALL DEPENDS ${QUELLMAR_PACKAGE_DIR}/changelog.gz)
+add_custom_command(OUTPUT ${QUELLMAR_PACKAGE_DIR}/Quellmar.1.gz
+    COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/packaging/Quellmar.1 > ${QUELLMAR_PACKAGE_DIR}/Quellmar.1.gz
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/Quellmar.1)
+add_custom_target(QuellmarPackageDocs ALL
+    DEPENDS ${QUELLMAR_PACKAGE_DIR}/changelog.gz ${QUELLMAR_PACKAGE_DIR}/Quellmar.1.gz)
 
 install(FILES ${QUELLMAR_PACKAGE_DIR}/copyright ${QUELLMAR_PACKAGE_DIR}/changelog.gz
         DESTINATION share/doc/quellmar)
+# The Standalone's manual page.
+install(FILES ${QUELLMAR_PACKAGE_DIR}/Quellmar.1.gz DESTINATION share/man/man1)
 
 #==============================================================================
 set(CPACK_GENERATOR DEB)
@@ -78,10 +84,9 @@ This package holds the plug-ins in every format built (VST3, LV2, ...),
 the Standalone program and the quellmar-render command-line tool, which
 runs the same processor over audio files.")
 # dpkg-shlibdeps finds the linked libraries; the framework opens the X11 libraries (for the
-# editor) itself at run time, so they are named here, and JACK is optional for the Standalone.
+# editor) itself at run time, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6, libxcursor1, libxinerama1, libxrender1, libxrandr2")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libjack-jackd2-0 | libjack0")
 # Plug-ins and programs go in without symbol tables; the staging root is stripped before packing.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/scripts/StripStagedBinaries.cmake)
 include(CPack)
