@@ -13,7 +13,8 @@
 function(quellmar_export_only target)
     set(script ${CMAKE_BINARY_DIR}/exports/${target}.map)
     list(JOIN ARGN "; " globals)
-    file(WRITE ${script} "{\n    global: ${globals};\n    local: *;\n};\n")
+    # Written only when it changes, so a new configure does not relink.
+    file(CONFIGURE OUTPUT ${script} CONTENT "{\n    global: ${globals};\n    local: *;\n};\n")
     target_link_options(${target} PRIVATE "LINKER:--version-script=${script}")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
 endfunction()

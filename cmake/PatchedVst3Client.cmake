@@ -20,20 +20,21 @@ set(quellmar_patched_files
     juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp
     juce_audio_processors/format_types/juce_VST3Common.h)
 
-file(REMOVE_RECURSE ${quellmar_client_copy})
-file(MAKE_DIRECTORY ${quellmar_client_copy}/juce_audio_plugin_client)
-file(CREATE_LINK ${quellmar_modules}/juce_audio_plugin_client/utility
-     ${quellmar_client_copy}/juce_audio_plugin_client/utility SYMBOLIC)
-foreach(file IN LISTS quellmar_patched_files ITEMS juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp)
+# Patched in a staging folder, then copied over only where the result changed, so that
+# configuring again does not recompile the client.
+set(quellmar_staging ${CMAKE_BINARY_DIR}/patched-juce.staging)
+set(quellmar_copied_files ${quellmar_patched_files} juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp)
+file(REMOVE_RECURSE ${quellmar_staging})
+foreach(file IN LISTS quellmar_copied_files)
     # Debian ships these with CRLF endings; the patch is written against LF.
     file(READ ${quellmar_modules}/${file} content)
     string(REPLACE "\r\n" "\n" content "${content}")
-    file(WRITE ${quellmar_client_copy}/${file} "${content}")
+    file(WRITE ${quellmar_staging}/${file} "${content}")
 endforeach()
 
 execute_process(
     COMMAND ${QUELLMAR_PATCH} -p1 --forward --batch --quiet -i ${quellmar_vst3_patch}
-    WORKING_DIRECTORY ${quellmar_client_copy}
+    WORKING_DIRECTORY ${quellmar_staging}
     RESULT_VARIABLE quellmar_patch_result
     OUTPUT_VARIABLE quellmar_patch_output
     ERROR_VARIABLE quellmar_patch_output)
@@ -42,6 +43,15 @@ if(NOT quellmar_patch_result EQUAL 0)
                         "(written for JUCE 7.0.5):\n${quellmar_patch_output}")
 endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${quellmar_vst3_patch})
+
+foreach(file IN LISTS quellmar_copied_files)
+    configure_file(${quellmar_staging}/${file} ${quellmar_client_copy}/${file} COPYONLY)
+endforeach()
+file(REMOVE_RECURSE ${quellmar_staging})
+if(NOT EXISTS ${quellmar_client_copy}/juce_audio_plugin_client/utility)
+    file(CREATE_LINK ${quellmar_modules}/juce_audio_plugin_client/utility
+         ${quellmar_client_copy}/juce_audio_plugin_client/utility SYMBOLIC)
+endif()
 
 # Swap the client's entry file for the copy's; the patched VST3Common.h is found first on the
 # include path of this target alone (no other target compiles VST3 client or hosting code from it).
