@@ -103,10 +103,7 @@ void QuellmarAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 //==============================================================================
 void QuellmarAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    auto state = parameters.copyState();
-    restoredChildren.prepareSavedCopy (state);
-
-    if (const auto xml = state.createXml())
+    if (const auto xml = restoredChildren.copyStateForSaving().createXml())
         StateBlob::write (*xml, destData);
 }
 
@@ -119,7 +116,7 @@ void QuellmarAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     auto restored = juce::ValueTree::fromXml (*xml);
     readNaNValuesAsZero (restored, parameters);
-    restoredChildren.completeRestoredTree (restored);
+    restoredChildren.prepareRestoredTree (restored);
     parameters.replaceState (restored);
 }
 

@@ -1,27 +1,18 @@
 #include "XmlPreflight.h"
 
 #include <cstring>
-#include <initializer_list>
 
 namespace XmlPreflight
 {
 namespace
 {
+    using Pointer = juce::String::CharPointerType;
+    using juce::CharacterFunctions;
+    using juce::CharPointer_ASCII;
+
     // The parser looks for the ';' of every entity reference; this caps the characters all those
     // searches may pass over together (a few milliseconds of work).
     constexpr size_t entitySearchBudget = (size_t) 1 << 24;
-
-    bool isSpace (char c) noexcept      { return c == ' ' || (c >= '\t' && c <= '\r'); }
-    bool isDigit (char c) noexcept      { return c >= '0' && c <= '9'; }
-    bool isHexDigit (char c) noexcept   { return isDigit (c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-    char toLower (char c) noexcept      { return c >= 'A' && c <= 'Z' ? (char) (c - 'A' + 'a') : c; }
-
-    // The parser's name characters among ASCII; any other byte ends the exact part of the scan.
-    bool isNameChar (char c) noexcept
-    {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit (c)
-            || c == '_' || c == '-' || c == ':' || c == '.';
-    }
 
     bool entitySearchesStayCheap (const char* text, const char* end) noexcept
     {
@@ -39,360 +30,548 @@ namespace
         return true;
     }
 
+    // The parser's name characters: a table for the first 160, the C library's letters and digits above.
+    bool isIdentifierChar (juce::juce_wchar c) noexcept
+    {
+        static constexpr juce::uint32 legalChars[] = { 0, 0x7ff6000, 0x87fffffe, 0x7fffffe, 0 };
+
+        if (c >= 0 && c < 160)
+            return (legalChars[c >> 5] & (juce::uint32) (1 << (c & 31))) != 0;
+
+        return CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
+    }
+
+    Pointer findEndOfToken (Pointer p) noexcept
+    {
+        while (isIdentifierChar (*p))
+            ++p;
+
+        return p;
+    }
+
+    enum class Outcome
+    {
+        element,     // an element was read; the scan is after it
+        noElement,   // the parser finds no element here and returns none
+        outOfData,   // the parser has run out of text: every open element ends, nothing more is read
+        unsafe
+    };
+
+    // Each step below mirrors the parser's function of the same name, statement for statement,
+    // with a count of open elements in place of its recursion and of the tree it builds.
     class Scanner
     {
     public:
-        Scanner (const char* text, size_t numBytes, int maxDepthIn) noexcept
-            : p (text), end (text + numBytes), maxDepth (maxDepthIn) {}
+        Scanner (Pointer text, int openElements, int maxDepthIn) noexcept
+            : input (text), depth (openElements), maxDepth (maxDepthIn) {}
 
-        bool run() noexcept
+        bool scanDocument()
         {
-            if (! skipProlog())
-                return false;
-
-            // No root element, or the parser gives up first: nothing to recurse on.
-            if (p == end || *p != '<' || stopped)
+            if (input.isEmpty())
                 return true;
 
-            for (auto atElement = true;;)
-            {
-                if (atElement ? ! readElementTag (atElement) : ! readContent (atElement))
-                    return false;
+            // The header: anything up to "?>" after an "<?xml" the skipping left in place.
+            skipNextWhiteSpace();
 
-                if (stopped)
+            if (CharacterFunctions::compareUpTo (input, CharPointer_ASCII ("<?xml"), 5) == 0)
+            {
+                const auto headerEnd = CharacterFunctions::find (input, CharPointer_ASCII ("?>"));
+
+                if (headerEnd.isEmpty())
                     return true;
+
+                input = headerEnd + 2;
+                skipNextWhiteSpace();
+            }
+
+            if (! skipDocumentType())
+                return false;
+
+            return readNextElement() != Outcome::unsafe;
+        }
+
+        // One element with everything inside it, as the parser's readNextElement reads it.
+        Outcome readNextElement()
+        {
+            const auto outerDepth = depth;
+            skipNextWhiteSpace();
+
+            if (outOfData || *input != '<')
+                return Outcome::noElement;
+
+            for (auto next = Step::tag;;)
+            {
+                switch (next)
+                {
+                    case Step::tag:
+                        next = readTag();
+                        // A missing tag name: no element, and the one around it ends.
+                        if (next == Step::missingName && depth == outerDepth)
+                            return Outcome::noElement;
+                        break;
+
+                    case Step::missingName:
+                    case Step::closed:
+                        if (--depth == outerDepth)
+                            return Outcome::element;
+                        next = Step::content;
+                        break;
+
+                    case Step::content:
+                        next = readChildElements();
+                        break;
+
+                    case Step::stop:
+                        return Outcome::outOfData;
+
+                    case Step::unsafe:
+                        return Outcome::unsafe;
+                }
             }
         }
 
     private:
-        const char* p;
-        const char* const end;
+        enum class Step { tag, missingName, content, closed, stop, unsafe };
+
+        Pointer input;
+        int depth;
         const int maxDepth;
-        int depth = 0;
-        bool stopped = false;   // the parser stops here: out of data, or the root is complete
+        bool outOfData = false;
 
-        bool startsWith (const char* literal) const noexcept
+        juce::juce_wchar readNextChar() noexcept
         {
-            const auto length = std::strlen (literal);
-            return (size_t) (end - p) >= length && std::memcmp (p, literal, length) == 0;
-        }
+            const auto c = input.getAndAdvance();
 
-        bool startsWithIgnoringCase (const char* at, const char* lowerCaseLiteral) const noexcept
-        {
-            for (; *lowerCaseLiteral != 0; ++at, ++lowerCaseLiteral)
-                if (at == end || toLower (*at) != *lowerCaseLiteral)
-                    return false;
-
-            return true;
-        }
-
-        const char* find (const char* from, const char* literal) const noexcept
-        {
-            const auto length = std::strlen (literal);
-
-            for (auto* q = from; (size_t) (end - q) >= length; ++q)
-                if (std::memcmp (q, literal, length) == 0)
-                    return q;
-
-            return nullptr;
-        }
-
-        void skipSpaces() noexcept
-        {
-            while (p < end && isSpace (*p))
-                ++p;
-        }
-
-        // Spaces, comments and processing instructions, as the parser skips them between items.
-        // An unterminated comment or instruction leaves the parser out of data.
-        void skipSpacesCommentsAndInstructions (bool& sawInstruction) noexcept
-        {
-            for (;;)
+            if (c == 0)
             {
-                skipSpaces();
-
-                const auto isComment = startsWith ("<!--");
-
-                if (! isComment && ! startsWith ("<?"))
-                    return;
-
-                const auto* close = isComment ? find (p + 4, "-->") : find (p + 2, "?>");
-
-                if (close == nullptr)
-                {
-                    stopped = true;
-                    return;
-                }
-
-                sawInstruction = sawInstruction || ! isComment;
-                p = close + (isComment ? 3 : 2);
-            }
-        }
-
-        bool skipProlog() noexcept
-        {
-            auto sawInstruction = false;
-            skipSpacesCommentsAndInstructions (sawInstruction);
-
-            if (stopped || ! startsWith ("<!DOCTYPE"))
-                return true;
-
-            auto subset = false;
-            p += std::strlen ("<!DOCTYPE");
-
-            for (auto open = 1; open > 0; ++p)
-            {
-                if (p == end)
-                {
-                    stopped = true;   // the parser refuses an unterminated DTD
-                    return true;
-                }
-
-                open += *p == '<' ? 1 : (*p == '>' ? -1 : 0);
-                subset = subset || *p == '[';
+                outOfData = true;
+                --input;
             }
 
-            if (subset)
-                return false;
-
-            skipSpacesCommentsAndInstructions (sawInstruction);
-            return true;
+            return c;
         }
 
-        // Consumes an entity reference the parser reads in a fixed number of characters (predefined
-        // or numeric, terminated); anything else, a named entity above all, it may expand into markup.
-        bool skipPlainReference() noexcept
+        // Returns whether it skipped a processing instruction.
+        bool skipNextWhiteSpace()
         {
-            const auto* q = p + 1;
-
-            for (auto* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
-            {
-                if (startsWithIgnoringCase (q, name))
-                {
-                    p = q + std::strlen (name);
-                    return true;
-                }
-            }
-
-            if (q == end || *q++ != '#')
-                return false;
-
-            const auto hex = q < end && (*q == 'x' || *q == 'X');
-            q += hex ? 1 : 0;
-            const auto* digits = q;
-
-            while (q < end && (hex ? isHexDigit (*q) : isDigit (*q)))
-                ++q;
-
-            const auto count = q - digits;
-
-            if (q == end || *q != ';' || count > (hex ? 8 : 12) || (! hex && count == 0))
-                return false;
-
-            p = q + 1;
-            return true;
-        }
-
-        // p is at the '<' of an element the parser is about to read.
-        bool readElementTag (bool& atElement) noexcept
-        {
-            if (++depth > maxDepth)
-                return false;
-
-            ++p;
-
-            if (p == end || ! isNameChar (*p))
-                return boundTheRest();
-
-            while (p < end && isNameChar (*p))
-                ++p;
+            auto skippedInstruction = false;
 
             for (;;)
             {
-                skipSpaces();
+                input.incrementToEndOfWhitespace();
 
-                if (p == end)
-                    return stop();
-
-                if (startsWith ("/>"))
+                if (input.isEmpty())
                 {
-                    p += 2;
-                    atElement = false;
-                    return --depth > 0 || stop();
+                    outOfData = true;
+                    break;
                 }
 
-                if (*p == '>')
+                if (*input == '<')
                 {
-                    ++p;
-                    atElement = false;
-                    return true;
-                }
-
-                if (! isNameChar (*p))
-                    return boundTheRest();
-
-                while (p < end && isNameChar (*p))
-                    ++p;
-
-                skipSpaces();
-
-                if (p == end)
-                    return stop();
-
-                if (*p != '=')
-                    return boundTheRest();
-
-                ++p;
-                skipSpaces();
-
-                if (p == end)
-                    return stop();
-
-                if (*p != '"' && *p != '\'')
-                    return boundTheRest();
-
-                const auto quote = *p++;
-
-                while (p < end && *p != quote)
-                {
-                    if (*p != '&')
-                        ++p;
-                    else if (! skipPlainReference())
-                        return boundTheRest();
-                }
-
-                if (p == end)
-                    return stop();
-
-                ++p;
-            }
-        }
-
-        // p is inside the innermost open element, after its start tag or after a child.
-        bool readContent (bool& atElement) noexcept
-        {
-            for (;;)
-            {
-                auto sawInstruction = false;
-                skipSpacesCommentsAndInstructions (sawInstruction);
-
-                if (stopped || p == end)
-                    return stop();
-
-                // Having skipped an instruction, the parser backs up to read text and finds the
-                // instruction again, for ever.
-                if (sawInstruction && *p != '<')
-                    return false;
-
-                if (startsWith ("</"))
-                {
-                    const auto* close = static_cast<const char*> (std::memchr (p, '>', (size_t) (end - p)));
-
-                    // Without a '>' every open element ends here.
-                    if (close == nullptr)
-                        return stop();
-
-                    p = close + 1;
-
-                    if (--depth == 0)
-                        return stop();
-
-                    continue;
-                }
-
-                if (startsWith ("<![CDATA["))
-                {
-                    const auto* close = find (p + 9, "]]>");
-
-                    if (close == nullptr)
-                        return stop();
-
-                    p = close + 3;
-                    continue;
-                }
-
-                if (startsWith ("<!"))
-                    return boundTheRest();
-
-                if (*p == '<')
-                {
-                    atElement = true;
-                    return true;
-                }
-
-                while (p < end && *p != '<')
-                {
-                    if (*p != '&')
-                        ++p;
-                    else if (! skipPlainReference())
-                        return boundTheRest();
-                }
-            }
-        }
-
-        bool stop() noexcept
-        {
-            stopped = true;
-            return true;
-        }
-
-        // The scan no longer follows the parser from p on. The parser is at p with the same open
-        // elements; what it reads after may come from the text itself or from named references
-        // it expands into markup (the characters up to the next ';'). Either way:
-        // - each further element starts at a '<' ahead that is not "</", "<!" or "<?";
-        // - an instruction ahead could make it loop, so none may follow;
-        // - a hexadecimal reference ending at the text's end, or at the ';' closing a
-        //   reference that began with '<', would send it past the end of the string it reads.
-        bool boundTheRest() noexcept
-        {
-            auto deepest = depth;
-            auto inMarkupReference = false;
-
-            for (auto* q = p; q < end; ++q)
-            {
-                const auto next = q + 1 < end ? q[1] : 0;
-
-                if (*q == '<')
-                {
-                    if (next == '?')
-                        return false;
-
-                    if (next != '/' && next != '!' && ++deepest > maxDepth)
-                        return false;
-                }
-                else if (*q == ';')
-                {
-                    inMarkupReference = false;
-                }
-                else if (*q == '&')
-                {
-                    inMarkupReference = inMarkupReference || next == '<';
-
-                    if (next == '#' && q + 2 < end && (q[2] == 'x' || q[2] == 'X'))
+                    if (input[1] == '!' && input[2] == '-' && input[3] == '-')
                     {
-                        auto* r = q + 3;
-                        auto digits = 0;
+                        input += 4;
+                        const auto closeComment = input.indexOf (CharPointer_ASCII ("-->"));
 
-                        while (r < end && digits <= 8 && isHexDigit (*r))
+                        if (closeComment < 0)
                         {
-                            ++r;
-                            ++digits;
+                            outOfData = true;
+                            break;
                         }
 
-                        if (digits <= 8 && (r == end || (*r == ';' && inMarkupReference)))
-                            return false;
+                        input += closeComment + 3;
+                        continue;
+                    }
+
+                    if (input[1] == '?')
+                    {
+                        input += 2;
+                        const auto closeBracket = input.indexOf (CharPointer_ASCII ("?>"));
+
+                        if (closeBracket < 0)
+                        {
+                            outOfData = true;
+                            break;
+                        }
+
+                        input += closeBracket + 2;
+                        skippedInstruction = true;
+                        continue;
+                    }
+                }
+
+                break;
+            }
+
+            return skippedInstruction;
+        }
+
+        // The entities of an internal subset expand recursively without limit; without one, an
+        // unknown entity reads as its own name.
+        bool skipDocumentType()
+        {
+            if (CharacterFunctions::compareUpTo (input, CharPointer_ASCII ("<!DOCTYPE"), 9) != 0)
+                return true;
+
+            input += 9;
+            auto subset = false;
+
+            for (int n = 1; n > 0;)
+            {
+                const auto c = readNextChar();
+
+                if (outOfData)
+                    return true;   // the parser refuses an unterminated DTD and reads nothing
+
+                n += c == '<' ? 1 : (c == '>' ? -1 : 0);
+                subset = subset || c == '[';
+            }
+
+            return ! subset;
+        }
+
+        // input is at the '<' of an element.
+        Step readTag()
+        {
+            ++input;
+            auto endOfToken = findEndOfToken (input);
+
+            if (endOfToken == input)
+            {
+                skipNextWhiteSpace();
+                endOfToken = findEndOfToken (input);
+
+                if (endOfToken == input)
+                    return Step::missingName;
+            }
+
+            if (++depth > maxDepth)
+                return Step::unsafe;
+
+            input = endOfToken;
+
+            for (;;)
+            {
+                skipNextWhiteSpace();
+                const auto c = *input;
+
+                if (c == '/' && input[1] == '>')
+                {
+                    input += 2;
+                    return Step::closed;
+                }
+
+                if (c == '>')
+                {
+                    ++input;
+                    return Step::content;
+                }
+
+                if (isIdentifierChar (c))
+                {
+                    input = findEndOfToken (input);
+                    skipNextWhiteSpace();
+
+                    if (readNextChar() != '=')
+                        return Step::closed;   // no '=' after the name: the element ends
+
+                    skipNextWhiteSpace();
+                    const auto nextChar = *input;
+
+                    if (nextChar == '"' || nextChar == '\'')
+                    {
+                        if (! readQuotedString())
+                            return Step::unsafe;
+
+                        continue;
+                    }
+                }
+
+                // An unquoted value or a stray character ends the element, without children.
+                return Step::closed;
+            }
+        }
+
+        bool readQuotedString()
+        {
+            const auto quote = readNextChar();
+
+            while (! outOfData)
+            {
+                const auto c = readNextChar();
+
+                if (c == quote)
+                    break;
+
+                --input;
+
+                if (c == '&')
+                {
+                    if (! readEntity (false))
+                        return false;
+
+                    continue;
+                }
+
+                for (;;)
+                {
+                    const auto character = *input;
+
+                    if (character == quote)
+                    {
+                        ++input;
+                        return true;
+                    }
+
+                    if (character == '&')
+                        break;
+
+                    if (character == 0)
+                    {
+                        outOfData = true;
+                        break;
+                    }
+
+                    ++input;
+                }
+            }
+
+            return true;
+        }
+
+        // input is inside the innermost open element, after its start tag or after a child.
+        Step readChildElements()
+        {
+            for (;;)
+            {
+                const auto preWhitespaceInput = input;
+                const auto skippedInstruction = skipNextWhiteSpace();
+
+                if (outOfData)
+                    return Step::stop;
+
+                if (*input == '<')
+                {
+                    const auto c1 = input[1];
+
+                    if (c1 == '/')
+                    {
+                        const auto closeTag = input.indexOf ((juce::juce_wchar) '>');
+
+                        if (closeTag >= 0)
+                            input += closeTag + 1;
+
+                        return Step::closed;
+                    }
+
+                    if (c1 == '!' && CharacterFunctions::compareUpTo (input + 2, CharPointer_ASCII ("[CDATA["), 7) == 0)
+                    {
+                        input += 9;
+                        skipCData();
+                        continue;
+                    }
+
+                    return Step::tag;
+                }
+
+                // Having skipped an instruction, the parser backs up to read text, stops at the
+                // instruction, and skips it again, for ever.
+                if (skippedInstruction)
+                    return Step::unsafe;
+
+                input = preWhitespaceInput;
+
+                if (! readCharacterBlock())
+                    return Step::unsafe;
+            }
+        }
+
+        void skipCData()
+        {
+            for (;;)
+            {
+                const auto c0 = *input;
+
+                if (c0 == 0)
+                {
+                    outOfData = true;
+                    return;
+                }
+
+                if (c0 == ']' && input[1] == ']' && input[2] == '>')
+                {
+                    input += 3;
+                    return;
+                }
+
+                ++input;
+            }
+        }
+
+        bool readCharacterBlock()
+        {
+            for (;;)
+            {
+                const auto c = *input;
+
+                if (c == '<')
+                {
+                    if (input[1] == '!' && input[2] == '-' && input[3] == '-')
+                    {
+                        input += 4;
+                        const auto closeComment = input.indexOf (CharPointer_ASCII ("-->"));
+
+                        if (closeComment < 0)
+                        {
+                            outOfData = true;
+                            return true;
+                        }
+
+                        input += closeComment + 3;
+                        continue;
+                    }
+
+                    return true;
+                }
+
+                if (c == 0)
+                {
+                    outOfData = true;
+                    return true;
+                }
+
+                if (c == '&')
+                {
+                    if (! readEntity (true))
+                        return false;
+
+                    continue;
+                }
+
+                for (;; ++input)
+                {
+                    auto nextChar = *input;
+
+                    if (nextChar == '\r')
+                    {
+                        nextChar = '\n';
+
+                        if (input[1] == '\n')
+                            continue;
+                    }
+
+                    if (nextChar == '<' || nextChar == '&')
+                        break;
+
+                    if (nextChar == 0)
+                    {
+                        outOfData = true;
+                        return true;
                     }
                 }
             }
+        }
 
-            return stop();
+        // input is at a '&'. False when the parser would step past the end of the text.
+        bool readEntity (bool inText)
+        {
+            ++input;
+
+            for (auto* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+            {
+                const auto length = (int) std::strlen (name);
+
+                if (input.compareIgnoreCaseUpTo (CharPointer_ASCII (name), length) == 0)
+                {
+                    input += length;
+                    return true;
+                }
+            }
+
+            if (*input == '#')
+            {
+                ++input;
+
+                if (*input == 'x' || *input == 'X')
+                {
+                    ++input;
+                    int numChars = 0;
+
+                    while (input[0] != ';')
+                    {
+                        if (CharacterFunctions::getHexDigitValue (input[0]) < 0 || ++numChars > 8)
+                            break;
+
+                        ++input;
+                    }
+
+                    // The parser steps over whatever ended the digits, the terminator included.
+                    if (input.isEmpty())
+                        return false;
+
+                    ++input;
+                }
+                else if (input[0] >= '0' && input[0] <= '9')
+                {
+                    for (int numChars = 0;;)
+                    {
+                        const auto firstChar = input[0];
+
+                        if (firstChar == 0)
+                            return true;
+
+                        if (firstChar == ';' || ++numChars > 12)
+                            break;
+
+                        ++input;
+                    }
+
+                    ++input;
+                }
+
+                return true;
+            }
+
+            const auto nameStart = input;
+            const auto closingSemiColon = input.indexOf ((juce::juce_wchar) ';');
+
+            if (closingSemiColon < 0)
+            {
+                outOfData = true;
+                return true;
+            }
+
+            input += closingSemiColon + 1;
+
+            // In text, a name of two or more characters starting with '<' is read as elements.
+            if (inText && *nameStart == '<' && closingSemiColon >= 2)
+                return markupIsSafe (juce::String (nameStart, (size_t) closingSemiColon));
+
+            return true;
+        }
+
+        // The parser reads elements from the name, one after another, as children of the element
+        // it is in; having no ';', the name holds no further entity of that kind.
+        bool markupIsSafe (const juce::String& markup) const
+        {
+            Scanner inner (markup.getCharPointer(), depth, maxDepth);
+
+            for (;;)
+            {
+                const auto outcome = inner.readNextElement();
+
+                if (outcome != Outcome::element)
+                    return outcome != Outcome::unsafe;
+            }
         }
     };
 }
 
-bool isSafeToParse (const char* text, size_t numBytes, int maxDepth) noexcept
+bool isSafeToParse (const juce::String& text, int maxDepth)
 {
-    return entitySearchesStayCheap (text, text + numBytes)
-        && Scanner (text, numBytes, maxDepth).run();
+    const auto* start = text.toRawUTF8();
+
+    return entitySearchesStayCheap (start, start + text.getNumBytesAsUTF8())
+        && Scanner (text.getCharPointer(), 0, maxDepth).scanDocument();
 }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstddef>
+#include <juce_core/juce_core.h>
 
 /** Looks over a document before the framework's XML parser reads it, for the inputs that parser
     cannot survive:
@@ -12,14 +12,16 @@
     - many entity references without a ';' after them, each of which makes it search to the end.
     Everything else is left to the parser to accept or refuse.
 
-    Where the document is plain (quoted attributes, text, comments, processing instructions,
-    CDATA, the predefined and numeric references), the scan follows the parser's own reading and
-    measures the nesting exactly. From the first construct outside that, it stops following and
-    bounds instead: every '<' still ahead may open one more element.
+    The scan walks the text as the parser does, with the framework's own character pointer and
+    character tests (so a non-ASCII name or space counts as the parser will count it in this
+    process), and follows every turn the parser takes: unknown entities read up to their ';',
+    an entity whose name starts with markup read as elements, a tag that ends early at an unquoted
+    value or a stray character, a missing tag name closing the element around it. Only the element
+    tree is not built: the nesting is counted instead.
 */
 namespace XmlPreflight
 {
-    /** True when the parser can read the text safely. The text must be valid UTF-8 without
-        zero bytes; numBytes excludes any terminator. */
-    bool isSafeToParse (const char* text, size_t numBytes, int maxDepth) noexcept;
+    /** True when the parser can read the text safely. Every multi-byte sequence in the text must
+        be complete (a lead byte followed by as many continuation bytes as it announces). */
+    bool isSafeToParse (const juce::String& text, int maxDepth);
 }
