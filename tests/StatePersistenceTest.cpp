@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <functional>
 
 namespace
@@ -309,6 +310,57 @@ TEST (StatePersistence, SavedBytesAfterARestore)
             EXPECT_EQ (savedXml (p), c.saved);
         }
     }
+}
+
+// Documents the parser reads without harm load whole, however they are written: a flat document
+// of some 64 elements after a construct the parser reads its own way, and broken UTF-8 inside.
+TEST (StatePersistence, LenientlyWrittenDocumentsLoadAndSaveBack)
+{
+    using StateBlobText::repeat;
+    const std::string width = "<PARAM id=\"width\" value=\"0.5\"/>";
+    const std::string flat = repeat ("<a/>", 62);
+    const std::string bareEnabled = "<PARAM id=\"enabled\"/>";
+
+    // The parser asks the C library whether a non-ASCII character is a letter, which depends on the
+    // locale: in the "C" locale none is, and a name holding one is an error that fails the parse.
+    // Hosts mostly run with a UTF-8 locale, as here.
+    const std::string previousLocale = std::setlocale (LC_CTYPE, nullptr);
+    std::setlocale (LC_CTYPE, "C.UTF-8");
+    const auto nonAsciiNames = juce::CharacterFunctions::isLetterOrDigit ((juce::juce_wchar) 0xe6);
+
+    const struct { const char* name; std::string load, saved; } cases[] {   // saved empty: refused
+        { "unknown entity", "<Parameters>&nbsp;" + width + flat + "</Parameters>",
+          "<Parameters>" + width + flat + bareEnabled + "</Parameters>" },
+        { "unknown entity with markup", "<Parameters>&<b/>;" + width + flat + "</Parameters>",
+          "<Parameters><b/>" + width + flat + bareEnabled + "</Parameters>" },
+        { "unquoted attribute ends its element", "<Parameters><b x=1>" + width + flat + "</Parameters>",
+          "<Parameters><b/>" + width + flat + bareEnabled + "</Parameters>" },
+        { "non-ASCII name", "<Parameters><b\xC3\xA6/>" + width + flat + "</Parameters>",
+          nonAsciiNames ? "<Parameters><b\xC3\xA6/>" + width + flat + bareEnabled + "</Parameters>" : std::string() },
+        { "broken UTF-8 in a value", "<Parameters><b a=\"\xC3x\xE2\x82y\"/>" + width + flat + "</Parameters>",
+          "<Parameters><b a=\"&#3;x&#130;y\"/>" + width + flat + bareEnabled + "</Parameters>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto savedBefore : { false, true })
+        {
+            SCOPED_TRACE (juce::String (c.name) + (savedBefore ? ", after an earlier save" : ", fresh instance"));
+            QuellmarAudioProcessor p;
+            set (p, "width", -0.3f);
+
+            if (savedBefore)
+                save (p);
+
+            load (p, blobFor (c.load));
+            EXPECT_FLOAT_EQ (plain (p, "width"), c.saved.empty() ? -0.3f : 0.5f);
+
+            if (! c.saved.empty())
+                EXPECT_EQ (savedXml (p), juce::String::fromUTF8 (c.saved.data(), (int) c.saved.size()));
+        }
+    }
+
+    std::setlocale (LC_CTYPE, previousLocale.c_str());
 }
 
 // A restored text equal to the present value under the ramps' equality test changes nothing, so

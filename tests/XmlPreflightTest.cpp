@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 
 namespace
@@ -110,5 +111,28 @@ TEST (XmlPreflight, DepthStaysExactAfterEveryConstruct)
     EXPECT_TRUE (safe ("<r>&<a/><b/>;</r>", 2));
     EXPECT_FALSE (safe ("<r>&<a><b>;</r>", 2)) << "elements read from an entity's name nest inside it";
     EXPECT_FALSE (safe ("<r><b x='1'><c/></b></r>", 2)) << "a quoted value leaves the element open";
+}
+
+// Whether a non-ASCII character belongs to a name is the C library's answer in the present locale;
+// the scan asks the same question as the parser, so it counts an element the parser opens there.
+TEST (XmlPreflight, NonAsciiNamesCountAsTheParserCountsThemInEachLocale)
+{
+    const std::string previousLocale = std::setlocale (LC_CTYPE, nullptr);
+    const auto document = "<r><b\xC3\xA6>" + nested (63) + "</r>";
+
+    for (const auto* locale : { "C", "C.UTF-8" })
+    {
+        SCOPED_TRACE (locale);
+
+        if (std::setlocale (LC_CTYPE, locale) == nullptr)
+            continue;
+
+        // In a UTF-8 locale the name is "b\xC3\xA6" and the element opens; in "C" the tag ends at the letter.
+        const auto opens = juce::CharacterFunctions::isLetterOrDigit ((juce::juce_wchar) 0xe6);
+        EXPECT_EQ (opens, std::string (locale) != "C");
+        EXPECT_EQ (safe (document), ! opens);
+    }
+
+    std::setlocale (LC_CTYPE, previousLocale.c_str());
 }
 }
