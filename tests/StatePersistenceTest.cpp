@@ -318,7 +318,7 @@ TEST (StatePersistence, LenientlyWrittenDocumentsLoadAndSaveBack)
 {
     using StateBlobText::repeat;
     const std::string width = "<PARAM id=\"width\" value=\"0.5\"/>";
-    const std::string flat = repeat ("<a/>", 62);
+    const std::string flat = repeat ("<a/>", 63);   // with the width child, 64 elements after the construct
     const std::string bareEnabled = "<PARAM id=\"enabled\"/>";
 
     // The parser asks the C library whether a non-ASCII character is a letter, which depends on the
