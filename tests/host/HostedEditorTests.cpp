@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 // Opening and closing the plug-in's window through the hosts, as a user clicking the host's
@@ -203,6 +204,16 @@ namespace
     }
 }
 
+namespace
+{
+    // Runs the message loop until the condition holds, for at most two seconds.
+    void pumpUntil (const std::function<bool()>& condition)
+    {
+        for (int waited = 0; waited < 2000 && ! condition(); waited += 10)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+}
+
 // A host keeps a parameter touched from a gesture's begin to its end (and in touch automation keeps
 // writing it): closing the window in the middle of a knob drag must end the gesture the drag began.
 TEST (HostedEditorGestures, ClosingMidDragEndsTheKnobsGesture)
@@ -238,14 +249,19 @@ TEST (HostedEditorGestures, ClosingMidDragEndsTheKnobsGesture)
         ASSERT_NE (editor, nullptr);
         editor->addToDesktop (0);
         editor->setVisible (true);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
 
-        const auto window = findPluginWindow (display, (::Window) (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle(),
-                                              editor->getLocalBounds());
+        ::Window window = 0;
+        pumpUntil ([&]
+        {
+            window = findPluginWindow (display, (::Window) (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle(),
+                                       editor->getLocalBounds());
+            return window != 0;
+        });
         ASSERT_NE (window, 0u) << "the plug-in's window below the host's";
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
         sendPointer (display, window, ButtonPress, knob);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        pumpUntil ([&] { return gestures.begins[0] - beginsBefore > 0; });
 
         for (int dy = 5; dy <= 40; dy += 5)
         {
@@ -256,7 +272,7 @@ TEST (HostedEditorGestures, ClosingMidDragEndsTheKnobsGesture)
         if (releaseFirst)
         {
             sendPointer (display, window, ButtonRelease, knob - juce::Point<int> (0, 40));
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+            pumpUntil ([&] { return gestures.ends[0] - endsBefore > 0; });
         }
 
         EXPECT_EQ (gestures.begins[0] - beginsBefore, 1) << "the press on the knob began width's gesture";
@@ -266,7 +282,7 @@ TEST (HostedEditorGestures, ClosingMidDragEndsTheKnobsGesture)
         editor->setVisible (false);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         editor.reset();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        pumpUntil ([&] { return gestures.ends[0] - endsBefore > 0; });
 
         EXPECT_EQ (gestures.begins[0] - beginsBefore, 1);
         EXPECT_EQ (gestures.ends[0] - endsBefore, 1) << "every gesture begun has ended once the window is closed";
