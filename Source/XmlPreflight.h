@@ -12,12 +12,8 @@
     - many entity references without a ';' after them, each of which makes it search to the end.
     Everything else is left to the parser to accept or refuse.
 
-    The scan walks the text as the parser does, with the framework's own character pointer and
-    character tests (so a non-ASCII name or space counts as the parser will count it in this
-    process), and follows every turn the parser takes: unknown entities read up to their ';',
-    an entity whose name starts with markup read as elements, a tag that ends early at an unquoted
-    value or a stray character, a missing tag name closing the element around it. Only the element
-    tree is not built: the nesting is counted instead.
+    The references' cost is counted over the whole text first; the rest is found by following
+    the parser step by step (XmlParseFollower).
 */
 namespace XmlPreflight
 {
