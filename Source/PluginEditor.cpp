@@ -178,6 +178,11 @@ QuellmarAudioProcessorEditor::QuellmarAudioProcessorEditor (QuellmarAudioProcess
     widthAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
         audioProcessor.parameters, ParameterIDs::width.getParamID(), widthSlider);
 
+    // The attachment begins the host's change gesture when a drag starts and ends it when the drag
+    // ends; these note the same moments, so that closing the window mid-drag can end it too.
+    widthSlider.onDragStart = [this] { widthGestureOpen = true; };
+    widthSlider.onDragEnd = [this] { widthGestureOpen = false; };
+
     addAndMakeVisible (widthPanel);
 
     enabledToggle.setTooltip (juce::String::fromUTF8 ("Tænder og slukker for pluginet. Lyser når det er aktivt."));
@@ -205,6 +210,11 @@ QuellmarAudioProcessorEditor::QuellmarAudioProcessorEditor (QuellmarAudioProcess
 // Detach the look-and-feel first; the members then go in reverse order, the look-and-feel last.
 QuellmarAudioProcessorEditor::~QuellmarAudioProcessorEditor()
 {
+    // A window closed mid-drag never sees the mouse come up: without this the host would keep the
+    // parameter touched (and, in touch automation, keep writing it).
+    if (widthGestureOpen)
+        audioProcessor.parameters.getParameter (ParameterIDs::width.getParamID())->endChangeGesture();
+
     setLookAndFeel (nullptr);
 }
 

@@ -44,5 +44,7 @@ private:
     SettingsOverlay settingsOverlay;
     juce::TooltipWindow tooltipWindow;
 
+    bool widthGestureOpen = false;   // a knob drag has begun the host's change gesture and not ended it
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuellmarAudioProcessorEditor)
 };

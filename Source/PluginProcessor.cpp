@@ -114,10 +114,7 @@ void QuellmarAudioProcessor::processStereoBlock (juce::AudioBuffer<float>& buffe
 //==============================================================================
 void QuellmarAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    auto state = parameters.copyState();
-    restoredChildren.prepareSavedCopy (state);
-
-    if (const auto xml = state.createXml())
+    if (const auto xml = restoredChildren.copyStateForSaving().createXml())
         StateBlob::write (*xml, destData);
 }
 
@@ -130,7 +127,7 @@ void QuellmarAudioProcessor::setStateInformation (const void* data, int sizeInBy
 
     auto restored = juce::ValueTree::fromXml (*xml);
     readNaNValuesAsZero (restored, parameters);
-    restoredChildren.completeRestoredTree (restored);
+    restoredChildren.prepareRestoredTree (restored);
     parameters.replaceState (restored);
 }
 

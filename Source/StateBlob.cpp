@@ -8,6 +8,56 @@ namespace
 {
     constexpr juce::uint32 magic = 0x21324356;   // "VC2!" read as little-endian
     constexpr int headerSize = 8;
+
+    // Reads UTF-8 as the framework's character pointer reads a character: a lead byte's top bits
+    // announce up to three continuation bytes, taken while they are continuation bytes, and a
+    // stray byte stands for its low bits. The characters are written out again as well-formed
+    // UTF-8, because the parser steps over a character by its lead byte alone and would otherwise
+    // walk into the bytes after a broken sequence, or past the end. A character read as 0 ends the
+    // text, as it ends the parser's reading. False when the last sequence is cut off by the end.
+    bool decodeLeniently (const char* bytes, size_t numBytes, juce::String& text)
+    {
+        juce::MemoryOutputStream out (numBytes + 1);
+
+        for (size_t i = 0; i < numBytes;)
+        {
+            auto c = (juce::uint32) (juce::uint8) bytes[i++];
+
+            if (c >= 0x80)
+            {
+                juce::uint32 mask = 0x7f, bit = 0x40;
+                int numExtra = 0;
+
+                for (; (c & bit) != 0 && bit > 0x8; bit >>= 1, mask >>= 1)
+                    ++numExtra;
+
+                c &= mask;
+
+                for (; numExtra > 0; --numExtra)
+                {
+                    if (i == numBytes)
+                        return false;
+
+                    const auto next = (juce::uint8) bytes[i];
+
+                    if ((next & 0xc0) != 0x80)
+                        break;
+
+                    c = (c << 6) | (next & 0x3fu);
+                    ++i;
+                }
+            }
+
+            if (c == 0)
+                break;
+
+            out.appendUTF8Char ((juce::juce_wchar) c);
+        }
+
+        const auto* data = static_cast<const char*> (out.getData());
+        text = juce::String (juce::CharPointer_UTF8 (data), juce::CharPointer_UTF8 (data + out.getDataSize()));
+        return true;
+    }
 }
 
 void write (const juce::XmlElement& xml, juce::MemoryBlock& dest)
@@ -47,14 +97,14 @@ std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes)
     const auto* zero = static_cast<const char*> (std::memchr (textStart, 0, (size_t) available));
     const auto textBytes = zero != nullptr ? (int) (zero - textStart) : available;
 
-    // The framework's string and parser step over a multi-byte sequence without looking at its
-    // bytes, so a sequence cut short by the end of the text would take them past its terminator.
-    if (textBytes == 0 || ! juce::CharPointer_UTF8::isValidString (textStart, textBytes))
+    juce::String text;
+
+    if (! decodeLeniently (textStart, (size_t) textBytes, text) || text.isEmpty())
         return {};
 
-    if (! XmlPreflight::isSafeToParse (textStart, (size_t) textBytes, maxNestingDepth))
+    if (! XmlPreflight::isSafeToParse (text, maxNestingDepth))
         return {};
 
-    return juce::parseXML (juce::String::fromUTF8 (textStart, textBytes));
+    return juce::parseXML (text);
 }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #if defined(__x86_64__) || defined(__SSE2__)
     #define QUELLMAR_LANES_X86 1
@@ -416,13 +417,30 @@ namespace
 }
 
 //==============================================================================
+bool isUsableSampleRate (double sampleRate) noexcept
+{
+    // The longer ramp's sample count must fit an int; the float division below then stays finite too.
+    constexpr auto highestRate = (double) std::numeric_limits<int>::max() / widthRampSeconds;
+    return sampleRate >= 1.0 && sampleRate <= highestRate;
+}
+
 float lowpassCoefficientFor (double sampleRate) noexcept
 {
+    if (! isUsableSampleRate (sampleRate))
+        return 0.0f;
+
     return 1.0f - std::exp (bassCornerRadians / (float) sampleRate);
 }
 
-int widthRampSteps (double sampleRate) noexcept    { return (int) std::floor (widthRampSeconds * sampleRate); }
-int enabledRampSteps (double sampleRate) noexcept  { return (int) std::floor (enabledRampSeconds * sampleRate); }
+int widthRampSteps (double sampleRate) noexcept
+{
+    return isUsableSampleRate (sampleRate) ? (int) std::floor (widthRampSeconds * sampleRate) : 0;
+}
+
+int enabledRampSteps (double sampleRate) noexcept
+{
+    return isUsableSampleRate (sampleRate) ? (int) std::floor (enabledRampSeconds * sampleRate) : 0;
+}
 
 void processScalar (State st, float* left, float* right, int numSamples) noexcept
 {

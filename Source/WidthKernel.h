@@ -31,6 +31,12 @@ namespace WidthKernel
     /** 1 - e^(-2*pi*180/fs), in float as the filter expects it. */
     float lowpassCoefficientFor (double sampleRate) noexcept;
 
+    /** A rate the conversions below can use: at least 1 Hz and low enough for the ramp lengths to fit
+        an int. For any other rate (0, negative, not finite, absurdly high) they give what an
+        unprepared processor has: ramps of 0 steps, so values jump, and a coefficient of 0, so the
+        low-pass stays at rest. */
+    bool isUsableSampleRate (double sampleRate) noexcept;
+
     /** Ramp lengths in samples for the given rate. */
     int widthRampSteps (double sampleRate) noexcept;
     int enabledRampSteps (double sampleRate) noexcept;

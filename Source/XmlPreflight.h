@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstddef>
+#include <juce_core/juce_core.h>
 
 /** Looks over a document before the framework's XML parser reads it, for the inputs that parser
     cannot survive:
@@ -12,14 +12,12 @@
     - many entity references without a ';' after them, each of which makes it search to the end.
     Everything else is left to the parser to accept or refuse.
 
-    Where the document is plain (quoted attributes, text, comments, processing instructions,
-    CDATA, the predefined and numeric references), the scan follows the parser's own reading and
-    measures the nesting exactly. From the first construct outside that, it stops following and
-    bounds instead: every '<' still ahead may open one more element.
+    The references' cost is counted over the whole text first; the rest is found by following
+    the parser step by step (XmlParseFollower).
 */
 namespace XmlPreflight
 {
-    /** True when the parser can read the text safely. The text must be valid UTF-8 without
-        zero bytes; numBytes excludes any terminator. */
-    bool isSafeToParse (const char* text, size_t numBytes, int maxDepth) noexcept;
+    /** True when the parser can read the text safely. Every multi-byte sequence in the text must
+        be complete (a lead byte followed by as many continuation bytes as it announces). */
+    bool isSafeToParse (const juce::String& text, int maxDepth);
 }

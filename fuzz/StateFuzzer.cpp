@@ -29,12 +29,14 @@ namespace
 
     float plain (QuellmarAudioProcessor& p, const char* id)  { return p.parameters.getRawParameterValue (id)->load(); }
 
+    // Element nesting, which is what the reader bounds: a text node is no level of its own.
     int depthOf (const juce::XmlElement& element)
     {
         auto deepest = 0;
 
         for (auto* child : element.getChildIterator())
-            deepest = juce::jmax (deepest, depthOf (*child));
+            if (! child->isTextElement())
+                deepest = juce::jmax (deepest, depthOf (*child));
 
         return deepest + 1;
     }

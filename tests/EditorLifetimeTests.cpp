@@ -132,6 +132,40 @@ TEST_F (EditorLifetime, ClosingWithTheOverlayOpenOrATooltipShowingIsClean)
     }
 }
 
+// A host keeps a parameter touched from a gesture's begin to its end; a window closed mid-drag
+// must not leave it open. A drag that ended before the close must not be ended twice.
+TEST_F (EditorLifetime, ClosingMidDragEndsTheOpenGesture)
+{
+    for (const auto releasedFirst : { false, true })
+    {
+        SCOPED_TRACE (releasedFirst ? "released before closing" : "held while closing");
+        setParameters (0.25f, true);
+        ParameterEventLog widthLog (parameter (ParameterIDs::width));
+
+        {
+            OpenEditor open (processor);
+            const auto dragEnd = EditorPoints::knobCentre + juce::Point<float> (0.0f, -30.0f);
+            open.pointer.press (EditorPoints::knobCentre);
+            open.pointer.dragTo (dragEnd);
+
+            if (releasedFirst)
+                open.pointer.release();
+
+            ASSERT_EQ (widthLog.count ("begin"), 1);
+            ASSERT_EQ (widthLog.count ("end"), releasedFirst ? 1 : 0);
+            ASSERT_GT (widthLog.count ("value"), 0) << "the drag moved the knob";
+
+            open.window.removeAllChildren();
+            open.editor.reset();
+        }
+
+        pumpMessages (100);
+        EXPECT_EQ (widthLog.count ("begin"), 1);
+        EXPECT_EQ (widthLog.count ("end"), 1);
+        EXPECT_EQ (widthLog.events.back(), "end");
+    }
+}
+
 TEST_F (EditorLifetime, EachOpeningStartsFromTheParametersWithTheOverlayHidden)
 {
     setParameters (0.5f, true);

@@ -41,7 +41,7 @@ TEST (HostileState, DocumentsTheParserCannotReadSafelyAreIgnored)
         { "hexadecimal reference at the end of a markup reference",
           "<Parameters>" + widthChild + "&<a>&#x41;</Parameters>", true, false },
         { "text cut inside a multi-byte sequence", "<Parameters>" + widthChild + "x\xE2\x82", false, false },
-        { "bytes that are not UTF-8", "<Parameters>" + widthChild + "<Extra a=\"\xC3x\"/></Parameters>", true, false },
+        { "multi-byte sequence cut by the terminator", "<Parameters>" + widthChild + "</Parameters>\xE2\x82", true, false },
         { "instruction followed by text", "<Parameters>" + widthChild + "<?pi?>x</Parameters>", true, false },
 
         { "hexadecimal reference after the root", "<Parameters>" + widthChild + "</Parameters>&#x", true, true },
@@ -50,6 +50,11 @@ TEST (HostileState, DocumentsTheParserCannotReadSafelyAreIgnored)
         { "64 levels", "<Parameters>" + widthChild + repeat ("<a>", 63) + repeat ("</a>", 63) + "</Parameters>",
           true, true },
         { "multi-byte text", "<Parameters>" + widthChild + "\xC3\xA6\xE2\x82\xAC\xF0\x9F\x8E\xB5</Parameters>", true, true },
+        { "broken sequences inside, read leniently",
+          "<Parameters>" + widthChild + "<Extra a=\"\xC3x\xFF<\xE5\"/>\xC3</Parameters>", true, true },
+        { "a lead byte does not hide the '<' after it", "<Parameters>" + widthChild + "\xE1<a/>\xF1</Parameters>", true, true },
+        { "a sequence read as zero ends the text, after the root", "<Parameters>" + widthChild + "</Parameters>\xC0\x80<", true, true },
+        { "a sequence read as zero ends the text, inside the root", "<Parameters>" + widthChild + "\xE0<a/></Parameters>", true, false },
     };
 
     for (const auto& c : cases)

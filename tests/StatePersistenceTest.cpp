@@ -1,7 +1,11 @@
 #include "PluginProcessor.h"
+#include "helpers/HeadlessDesktop.h"
 #include "helpers/StateBlobText.h"
 
 #include <gtest/gtest.h>
+
+#include <clocale>
+#include <functional>
 
 namespace
 {
@@ -208,6 +212,184 @@ TEST (StatePersistence, DeeplyNestedDocumentIsIgnoredWhole)
     QuellmarAudioProcessor p;
     load (p, blobFor (xml));
     EXPECT_EQ (plain (p, "width"), 0.0f);
+}
+
+// The parameter state's timer copies changed values into its tree at most half a second apart.
+void letTheTimerCopy()  { HeadlessDesktop::pumpMessages (700); }
+
+juce::String savedXml (QuellmarAudioProcessor& p)
+{
+    return xmlOf (save (p)).fromFirstOccurrenceOf ("?> ", false, false);
+}
+
+// What a save writes after a restore: a child without `value` for a parameter the document did not
+// name (unless it changed since its value was last copied into the tree), and every restored value
+// text as written while the parameter's value equals it under the ramps' equality test.
+TEST (StatePersistence, SavedBytesAfterARestore)
+{
+    const juce::String widthOnly = "<Parameters><PARAM id=\"width\" value=\"0.5\"/></Parameters>";
+    const juce::String widthThenBareEnabled = "<Parameters><PARAM id=\"width\" value=\"0.5\"/><PARAM id=\"enabled\"/></Parameters>";
+    const juce::String narrow = "<Parameters><PARAM id=\"width\" value=\"-0.7\"/></Parameters>";
+    const juce::String narrowThenBareEnabled = "<Parameters><PARAM id=\"width\" value=\"-0.7\"/><PARAM id=\"enabled\"/></Parameters>";
+    // The value texts of width's grid points, as a copy into the tree writes them.
+    const auto gridText = [] (float plainValue)
+    {
+        QuellmarAudioProcessor p;
+        set (p, "width", plainValue);
+        return juce::var ((double) plain (p, "width")).toString();
+    };
+    const auto snapped = gridText (0.33f);
+
+    using Step = std::function<void (QuellmarAudioProcessor&)>;
+    const Step nothing = [] (QuellmarAudioProcessor&) {};
+
+    const struct
+    {
+        const char* name;
+        Step before;
+        juce::String load;
+        Step after;
+        juce::String saved;
+    } cases[] {
+        { "nothing changed", nothing, widthOnly, nothing, widthThenBareEnabled },
+        { "enabled changed, not yet copied", [] (auto& p) { set (p, "enabled", 0.0f); }, widthOnly, nothing,
+          "<Parameters><PARAM id=\"width\" value=\"0.5\"/><PARAM id=\"enabled\" value=\"0.0\"/></Parameters>" },
+        { "enabled changed, copied by a save", [] (auto& p) { set (p, "enabled", 0.0f); save (p); }, widthOnly, nothing,
+          widthThenBareEnabled },
+        { "enabled changed, copied by the timer", [] (auto& p) { set (p, "enabled", 0.0f); letTheTimerCopy(); },
+          widthOnly, nothing, widthThenBareEnabled },
+        { "change and undo between two copies", [] (auto& p) { set (p, "enabled", 0.0f); set (p, "enabled", 1.0f); },
+          widthOnly, nothing, widthThenBareEnabled },
+        { "change and undo, then the timer",
+          [] (auto& p) { set (p, "enabled", 0.0f); set (p, "enabled", 1.0f); letTheTimerCopy(); }, widthOnly, nothing,
+          widthThenBareEnabled },
+        { "enabled changed after the restore", nothing, widthOnly, [] (auto& p) { set (p, "enabled", 0.0f); },
+          "<Parameters><PARAM id=\"width\" value=\"0.5\"/><PARAM id=\"enabled\" value=\"0.0\"/></Parameters>" },
+
+        { "-0.7 stays as written", nothing, narrow, nothing, narrowThenBareEnabled },
+        { "-0.7 over a present -0.70000005", [] (auto& p) { set (p, "width", -0.7f); save (p); }, narrow, nothing,
+          narrowThenBareEnabled },
+        { "-0.7, copied by the timer", nothing, narrow, [] (auto&) { letTheTimerCopy(); }, narrowThenBareEnabled },
+        { "-0.7, moved away and back before a copy", nothing, narrow,
+          [] (auto& p) { set (p, "width", 0.5f); set (p, "width", -0.7f); }, narrowThenBareEnabled },
+        { "-0.7, moved away, copied, and back", nothing, narrow,
+          [] (auto& p) { set (p, "width", 0.5f); save (p); set (p, "width", -0.7f); },
+          "<Parameters><PARAM id=\"width\" value=\"-0.7000000476837158\"/><PARAM id=\"enabled\"/></Parameters>" },
+        { "texts as written", [] (auto& p) { set (p, "enabled", 0.0f); },
+          "<Parameters><PARAM id=\"enabled\" value=\"1\"/><PARAM id=\"width\" value=\"-0.70\"/></Parameters>", nothing,
+          "<Parameters><PARAM id=\"enabled\" value=\"1\"/><PARAM id=\"width\" value=\"-0.70\"/></Parameters>" },
+        // width changes to the grid's 0.33; enabled reads 0.7 as on, which it already was.
+        { "texts off the grid", nothing,
+          "<Parameters><PARAM id=\"width\" value=\"0.333\"/><PARAM id=\"enabled\" value=\"0.7\"/></Parameters>", nothing,
+          "<Parameters><PARAM id=\"width\" value=\"" + snapped + "\"/><PARAM id=\"enabled\" value=\"0.7\"/></Parameters>" },
+        // The grid's float for 0.2 is further from 0.2 than the equality test allows; -0.7's is not.
+        { "a text that only the grid makes equal, over a value changed since its last copy",
+          [] (auto& p) { set (p, "width", 0.2f); },
+          "<Parameters><PARAM id=\"width\" value=\"0.2\"/></Parameters>", nothing,
+          "<Parameters><PARAM id=\"width\" value=\"" + gridText (0.2f) + "\"/><PARAM id=\"enabled\"/></Parameters>" },
+        { "an equal text over a value changed since its last copy", [] (auto& p) { set (p, "width", -0.7f); },
+          narrow, nothing, narrowThenBareEnabled },
+        { "an off-grid text over a changed parameter", [] (auto& p) { set (p, "width", 0.33f); },
+          "<Parameters><PARAM id=\"width\" value=\"0.333\"/></Parameters>", nothing,
+          "<Parameters><PARAM id=\"width\" value=\"" + snapped + "\"/><PARAM id=\"enabled\"/></Parameters>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto savedBefore : { false, true })
+        {
+            SCOPED_TRACE (juce::String (c.name) + (savedBefore ? ", after an earlier save" : ", fresh instance"));
+            QuellmarAudioProcessor p;
+
+            if (savedBefore)
+                save (p);
+
+            c.before (p);
+            load (p, blobFor (c.load.toStdString()));
+            c.after (p);
+            EXPECT_EQ (savedXml (p), c.saved);
+        }
+    }
+}
+
+// Documents the parser reads without harm load whole, however they are written: a flat document
+// of some 64 elements after a construct the parser reads its own way, and broken UTF-8 inside.
+TEST (StatePersistence, LenientlyWrittenDocumentsLoadAndSaveBack)
+{
+    using StateBlobText::repeat;
+    const std::string width = "<PARAM id=\"width\" value=\"0.5\"/>";
+    const std::string flat = repeat ("<a/>", 63);   // with the width child, 64 elements after the construct
+    const std::string bareEnabled = "<PARAM id=\"enabled\"/>";
+
+    // The parser asks the C library whether a non-ASCII character is a letter, which depends on the
+    // locale: in the "C" locale none is, and a name holding one is an error that fails the parse.
+    // Hosts mostly run with a UTF-8 locale, as here.
+    const std::string previousLocale = std::setlocale (LC_CTYPE, nullptr);
+    std::setlocale (LC_CTYPE, "C.UTF-8");
+    const auto nonAsciiNames = juce::CharacterFunctions::isLetterOrDigit ((juce::juce_wchar) 0xe6);
+
+    const struct { const char* name; std::string load, saved; } cases[] {   // saved empty: refused
+        { "unknown entity", "<Parameters>&nbsp;" + width + flat + "</Parameters>",
+          "<Parameters>" + width + flat + bareEnabled + "</Parameters>" },
+        { "unknown entity with markup", "<Parameters>&<b/>;" + width + flat + "</Parameters>",
+          "<Parameters><b/>" + width + flat + bareEnabled + "</Parameters>" },
+        { "unquoted attribute ends its element", "<Parameters><b x=1>" + width + flat + "</Parameters>",
+          "<Parameters><b/>" + width + flat + bareEnabled + "</Parameters>" },
+        { "non-ASCII name", "<Parameters><b\xC3\xA6/>" + width + flat + "</Parameters>",
+          nonAsciiNames ? "<Parameters><b\xC3\xA6/>" + width + flat + bareEnabled + "</Parameters>" : std::string() },
+        { "broken UTF-8 in a value", "<Parameters><b a=\"\xC3x\xE2\x82y\"/>" + width + flat + "</Parameters>",
+          "<Parameters><b a=\"&#3;x&#130;y\"/>" + width + flat + bareEnabled + "</Parameters>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto savedBefore : { false, true })
+        {
+            SCOPED_TRACE (juce::String (c.name) + (savedBefore ? ", after an earlier save" : ", fresh instance"));
+            QuellmarAudioProcessor p;
+            set (p, "width", -0.3f);
+
+            if (savedBefore)
+                save (p);
+
+            load (p, blobFor (c.load));
+            EXPECT_FLOAT_EQ (plain (p, "width"), c.saved.empty() ? -0.3f : 0.5f);
+
+            if (! c.saved.empty())
+                EXPECT_EQ (savedXml (p), juce::String::fromUTF8 (c.saved.data(), (int) c.saved.size()));
+        }
+    }
+
+    std::setlocale (LC_CTYPE, previousLocale.c_str());
+}
+
+// A restored text equal to the present value under the ramps' equality test changes nothing, so
+// the host hears of nothing.
+TEST (StatePersistence, RestoringAnEqualTextTellsTheHostNothing)
+{
+    struct Counter : juce::AudioProcessorParameter::Listener
+    {
+        int changes[2] {};
+        void parameterValueChanged (int index, float) override { ++changes[index]; }
+        void parameterGestureChanged (int, bool) override {}
+    } counter;
+
+    QuellmarAudioProcessor p;
+    set (p, "width", -0.7f);
+    ASSERT_EQ (plain (p, "width"), -0.70000005f) << "the grid's float for -0.7";
+    const auto present = p.getParameters()[0]->getValue();
+
+    for (auto* param : p.getParameters())
+        param->addListener (&counter);
+
+    load (p, blobFor ("<Parameters><PARAM id=\"width\" value=\"-0.7\"/><PARAM id=\"enabled\" value=\"1\"/></Parameters>"));
+    EXPECT_EQ (counter.changes[0], 0);
+    EXPECT_EQ (counter.changes[1], 0);
+    EXPECT_EQ (p.getParameters()[0]->getValue(), present);
+    EXPECT_EQ (plain (p, "width"), -0.70000005f);
+
+    for (auto* param : p.getParameters())
+        param->removeListener (&counter);
 }
 
 TEST (StatePersistence, RestoringTellsTheHostOnlyOfRealChanges)

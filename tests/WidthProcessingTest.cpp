@@ -1,8 +1,11 @@
+#include "WidthKernel.h"
 #include "helpers/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -149,4 +152,49 @@ TEST (WidthProcessingLaw, FilterRecoversAfterNonFiniteInput)
         for (int i = 0; i < 64; ++i)
             ASSERT_TRUE (std::isfinite (h.lastOutput.getSample (c, i))) << "channel " << c << " sample " << i;
 }
+}
+
+// A rate no host can mean would overflow the ramp lengths' conversion to int (undefined behaviour)
+// or make a NaN or unstable filter. Such a rate prepares the processor as it was before any
+// preparation: values jump and the low-pass rests, exactly like a processor never prepared.
+TEST (WidthProcessingLaw, UnusableSampleRatesPrepareNoRampsAndARestingFilter)
+{
+    constexpr auto inf = std::numeric_limits<double>::infinity();
+    const double unusable[] = { 0.0, -44100.0, -0.0, 0.5, std::numeric_limits<double>::quiet_NaN(), inf, -inf,
+                                1e300, std::numeric_limits<double>::max(), 5e10 };
+
+    for (const auto rate : unusable)
+    {
+        SCOPED_TRACE ("sample rate " + juce::String (rate));
+        ProcessorHarness prepared, neverPrepared;
+        prepared.processor.prepareToPlay (rate, 512);
+
+        // Narrowing takes the filtered path, so a NaN or unstable coefficient would show.
+        for (auto* h : { &prepared, &neverPrepared })
+            h->set ("width", -0.9f);
+
+        juce::AudioBuffer<float> a (2, 300), b (2, 300);
+        juce::MidiBuffer midi;
+        juce::Random random (5);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 300; ++i)
+                a.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+        b.makeCopyOf (a);
+
+        prepared.processor.processBlock (a, midi);
+        neverPrepared.processor.processBlock (b, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 300; ++i)
+                ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "channel " << ch << ", sample " << i;
+    }
+
+    // The highest usable rate still gives a ramp whose length fits an int; a usable rate is unchanged.
+    const auto highest = (double) std::numeric_limits<int>::max() / WidthKernel::widthRampSeconds;
+    EXPECT_EQ (WidthKernel::widthRampSteps (highest), std::numeric_limits<int>::max());
+    EXPECT_EQ (WidthKernel::widthRampSteps (std::nextafter (highest, inf)), 0);
+    EXPECT_EQ (WidthKernel::widthRampSteps (44100.0), 2205);
+    EXPECT_EQ (WidthKernel::enabledRampSteps (44100.0), 882);
+    EXPECT_EQ (WidthKernel::lowpassCoefficientFor (0.0), 0.0f);
+    EXPECT_GT (WidthKernel::lowpassCoefficientFor (1.0), 0.0f);
 }

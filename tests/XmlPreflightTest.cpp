@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 
 namespace
@@ -16,7 +17,7 @@ std::string nested (int depth, const std::string& open = "<a>", const std::strin
 
 bool safe (const std::string& text, int maxDepth = 64)
 {
-    return XmlPreflight::isSafeToParse (text.data(), text.size(), maxDepth);
+    return XmlPreflight::isSafeToParse (juce::String::fromUTF8 (text.data(), (int) text.size()), maxDepth);
 }
 
 struct Case
@@ -77,12 +78,61 @@ TEST (XmlPreflight, RefusesWhatWouldExhaustOrOverrunTheParser)
         EXPECT_EQ (safe (c.text), c.safe) << c.name;
 }
 
-// Exact where the scan follows the parser; past a construct it does not follow, every '<' ahead counts.
-TEST (XmlPreflight, DepthIsExactUntilTheScanStopsFollowing)
+// The scan follows the parser through every construct, so a flat document stays two levels deep
+// whatever comes before its elements, and nesting is counted where the parser would nest.
+TEST (XmlPreflight, DepthStaysExactAfterEveryConstruct)
 {
+    const struct { const char* name; std::string construct; } constructs[] {
+        { "unknown entity", "&nbsp;" },
+        { "unknown entity whose ';' is far ahead", "&x<y/><z/>;" },
+        { "markup entity", "&<b/><c/>;" },
+        { "non-ASCII element name", "<b\xC3\xA6\xC3\xB8/>" },
+        { "non-ASCII attribute name", "<b \xC3\xA6=\"1\"/>" },
+        { "unquoted attribute", "<b x=1>" },
+        { "attribute without '='", "<b x y=\"1\"/>" },
+        { "stray character in a tag", "<b %/>" },
+        { "'<' with no name", "<b>< %" },
+        { "hexadecimal reference without ';'", "&#x41 x" },
+        { "decimal reference without ';' (up to 13 characters)", "&#65 without a semicolon" },
+        { "'&#' without digits", "&#z" },
+    };
+
+    for (const auto& c : constructs)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_TRUE (safe ("<r>" + c.construct + repeat ("<a/>", 63) + "</r>", 2));
+        EXPECT_TRUE (safe ("<r>" + c.construct + nested (63) + "</r>", 64));
+        EXPECT_FALSE (safe ("<r>" + c.construct + nested (64) + "</r>", 64));
+    }
+
+    // Where the parser nests, the count does too.
     EXPECT_TRUE (safe (nested (3), 3));
     EXPECT_FALSE (safe (nested (4), 3));
-    EXPECT_TRUE (safe ("<r><a/><b/>&nbsp;</r>", 2));
-    EXPECT_FALSE (safe ("<r>&nbsp;<a/><b/></r>", 2));
+    EXPECT_TRUE (safe ("<r>&<a/><b/>;</r>", 2));
+    EXPECT_FALSE (safe ("<r>&<a><b>;</r>", 2)) << "elements read from an entity's name nest inside it";
+    EXPECT_FALSE (safe ("<r><b x='1'><c/></b></r>", 2)) << "a quoted value leaves the element open";
+}
+
+// Whether a non-ASCII character belongs to a name is the C library's answer in the present locale;
+// the scan asks the same question as the parser, so it counts an element the parser opens there.
+TEST (XmlPreflight, NonAsciiNamesCountAsTheParserCountsThemInEachLocale)
+{
+    const std::string previousLocale = std::setlocale (LC_CTYPE, nullptr);
+    const auto document = "<r><b\xC3\xA6>" + nested (63) + "</r>";
+
+    for (const auto* locale : { "C", "C.UTF-8" })
+    {
+        SCOPED_TRACE (locale);
+
+        if (std::setlocale (LC_CTYPE, locale) == nullptr)
+            continue;
+
+        // In a UTF-8 locale the name is "b\xC3\xA6" and the element opens; in "C" the tag ends at the letter.
+        const auto opens = juce::CharacterFunctions::isLetterOrDigit ((juce::juce_wchar) 0xe6);
+        EXPECT_EQ (opens, std::string (locale) != "C");
+        EXPECT_EQ (safe (document), ! opens);
+    }
+
+    std::setlocale (LC_CTYPE, previousLocale.c_str());
 }
 }
