@@ -61,9 +61,15 @@ target_include_directories(QuellmarLV2Tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${
 target_compile_definitions(QuellmarLV2Tests PRIVATE
     QUELLMAR_LV2_URI="${QUELLMAR_LV2_URI}"
     QUELLMAR_LV2_BINARY_PATH="${QUELLMAR_LV2_BUNDLE}/${QUELLMAR_LV2_BINARY}")
-target_link_libraries(QuellmarLV2Tests PRIVATE GTest::gtest GTest::gtest_main PkgConfig::QUELLMAR_LV2_HEADERS ${CMAKE_DL_LIBS} pthread)
+find_package(X11 REQUIRED)
+target_link_libraries(QuellmarLV2Tests PRIVATE
+    GTest::gtest GTest::gtest_main PkgConfig::QUELLMAR_LV2_HEADERS X11::X11 ${CMAKE_DL_LIBS} pthread)
 add_dependencies(QuellmarLV2Tests Quellmar_LV2)
-gtest_discover_tests(QuellmarLV2Tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS lv2)
+gtest_discover_tests(QuellmarLV2Tests TEST_FILTER "-Lv2Ui.*" DISCOVERY_TIMEOUT 60 PROPERTIES LABELS lv2)
+# The UI cases need an X display and xdotool: one test, under a virtual display when none is set.
+add_test(NAME QuellmarLV2Tests.Ui
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/host/with-display.sh $<TARGET_FILE:QuellmarLV2Tests> --gtest_filter=Lv2Ui.*)
+set_tests_properties(QuellmarLV2Tests.Ui PROPERTIES LABELS lv2)
 
 # The binary exports the two LV2 entry points and nothing else.
 add_test(NAME QuellmarLV2.ExportsOnlyEntryPoints
