@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -79,8 +80,6 @@ void Lv2PluginInstance::deactivate()
 
 void Lv2PluginInstance::applyChangedControlPorts() noexcept
 {
-    const auto adopt = adoptPortsAtNextRun.exchange (false);
-
     for (const auto& [index, parameter] : { std::pair { Lv2Ports::width, HostBridge::ProcessorHost::width },
                                            std::pair { Lv2Ports::enabled, HostBridge::ProcessorHost::enabled } })
     {
@@ -88,6 +87,7 @@ void Lv2PluginInstance::applyChangedControlPorts() noexcept
             continue;
 
         const auto value = *ports[index];
+        const auto adopt = std::exchange (adoptAtNextRun[index], false);
 
         if (sameBits (value, lastSeen[index]))
             continue;
@@ -152,6 +152,14 @@ LV2_State_Status Lv2PluginInstance::restore (LV2_State_Retrieve_Function retriev
         return LV2_STATE_SUCCESS;
     }
 
-    adoptPortsAtNextRun = true;
+    // Restore runs apart from `run` (LV2's instantiation class), so these need no guard.
+    for (const auto index : { Lv2Ports::width, Lv2Ports::enabled })
+    {
+        if (ports[index] != nullptr)
+            lastSeen[index] = *ports[index];
+        else
+            adoptAtNextRun[index] = true;
+    }
+
     return LV2_STATE_SUCCESS;
 }

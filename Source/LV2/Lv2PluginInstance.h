@@ -15,9 +15,10 @@
     translated to a HostBridge::ProcessorHost.
 
     Control ports and state agree by "the later write wins": a control port counts as written
-    when its value differs from the one the adapter last saw in it. A restore takes the port
-    values present at the next run as seen, so ports the host left alone do not undo the
-    restored blob, while a port the host changes after that becomes the parameter's value.
+    when its value differs from the one the adapter last saw in it. A restore takes the values
+    the ports hold at that moment as seen (or, for a port not yet connected, those it holds at
+    the next run), so ports the host leaves alone do not undo the restored blob, while a port
+    the host writes after the restore becomes the parameter's value.
 */
 class Lv2PluginInstance final
 {
@@ -50,5 +51,5 @@ private:
     std::array<float*, Lv2Ports::numPorts> ports {};
     // What the adapter last saw in each control port; NaN until the first run.
     std::array<float, Lv2Ports::numPorts> lastSeen;
-    std::atomic<bool> adoptPortsAtNextRun { false };
+    std::array<bool, Lv2Ports::numPorts> adoptAtNextRun {};
 };

@@ -130,10 +130,16 @@ python3 "$compare" compare "$work/editor.pam" "$work/wide.xwd" "$ox" "$oy" > /de
 
 jack_connect sine:output1 quellmar-ui-2:audio_in_1 || fail "could not connect the sine to the plug-in"
 sleep 0.3
-jack_rec -f "$work/on.wav" -d 0.5 quellmar-ui-2:audio_out_1 quellmar-ui-2:audio_out_2 > /dev/null 2>&1
-xdotool mousemove $((ox + 320)) $((oy + 115)) click 1
+jack_rec -f "$work/on.wav" -d 1 quellmar-ui-2:audio_out_1 quellmar-ui-2:audio_out_2 > /dev/null 2>&1
+# A user's click: the pointer arrives, rests, presses and lets go; the host's idle calls (30 a
+# second) deliver each step to the editor.
+xdotool mousemove --sync $((ox + 320)) $((oy + 115))
 sleep 0.3
-jack_rec -f "$work/off.wav" -d 0.5 quellmar-ui-2:audio_out_1 quellmar-ui-2:audio_out_2 > /dev/null 2>&1
+xdotool mousedown 1
+sleep 0.1
+xdotool mouseup 1
+sleep 0.3
+jack_rec -f "$work/off.wav" -d 1 quellmar-ui-2:audio_out_1 quellmar-ui-2:audio_out_2 > /dev/null 2>&1
 on=$(peak_right "$work/on.wav") off=$(peak_right "$work/off.wav")
 awk -v on="$on" -v off="$off" 'BEGIN { exit !(on > 0.05 && off == 0) }' \
     || fail "right output peak $on before the click on the toggle and $off after it"
