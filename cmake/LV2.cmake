@@ -26,9 +26,11 @@ target_compile_options(Quellmar_LV2 PRIVATE ${QUELLMAR_DSP_OPTIONS} -Wall -Wextr
 target_link_libraries(Quellmar_LV2 PRIVATE QuellmarHostBridge PkgConfig::QUELLMAR_LV2_HEADERS)
 # Hosts see the two LV2 entry points and nothing else, so no symbol of ours or of the framework
 # can clash with another plug-in's in the same process.
-target_link_options(Quellmar_LV2 PRIVATE
-    -Wl,--version-script=${CMAKE_SOURCE_DIR}/Source/LV2/Lv2Exports.map
-    -Wl,--no-undefined)
+target_link_options(Quellmar_LV2 PRIVATE -Wl,--version-script=${CMAKE_SOURCE_DIR}/Source/LV2/Lv2Exports.map)
+# Everything the binary needs must be linked in; a sanitizer build leaves its runtime to the host.
+if(NOT QUELLMAR_SANITIZE)
+    target_link_options(Quellmar_LV2 PRIVATE -Wl,--no-undefined)
+endif()
 set_target_properties(Quellmar_LV2 PROPERTIES
     PREFIX ""
     OUTPUT_NAME Quellmar
