@@ -25,9 +25,13 @@ done
 
 work=$(mktemp -d)
 pids=()
+# Newest first, each waited for: JACK's clients go before its server, which then leaves its
+# registration cleanly (a server killed with clients attached can leave a stale entry, and JACK
+# keeps only a few).
 cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null; done
-    wait 2> /dev/null
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2> /dev/null && wait "${pids[i]}" 2> /dev/null
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
