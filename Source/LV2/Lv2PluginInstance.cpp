@@ -1,5 +1,7 @@
 #include "Lv2PluginInstance.h"
 
+#include "Lv2Features.h"
+
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
@@ -11,16 +13,6 @@
 namespace
 {
     const juce::String pluginUri { QUELLMAR_LV2_URI };
-
-    template <typename Data>
-    Data findFeature (const LV2_Feature* const* features, const char* uri)
-    {
-        if (features != nullptr)
-            for (auto* const* f = features; *f != nullptr; ++f)
-                if (std::strcmp ((*f)->URI, uri) == 0)
-                    return static_cast<Data> ((*f)->data);
-        return nullptr;
-    }
 
     int readBlockLengthOption (const LV2_Options_Option* options, const LV2_URID_Map* map)
     {
@@ -50,8 +42,8 @@ Lv2PluginInstance::Lv2PluginInstance (double rate, const LV2_Feature* const* fea
     lastSeen.fill (std::numeric_limits<float>::quiet_NaN());
 
     // Both are optional: without a map there is no state, without options no block length hint.
-    map = findFeature<const LV2_URID_Map*> (features, LV2_URID__map);
-    nominalBlockSize = readBlockLengthOption (findFeature<const LV2_Options_Option*> (features, LV2_OPTIONS__options), map);
+    map = findLv2Feature<const LV2_URID_Map*> (features, LV2_URID__map);
+    nominalBlockSize = readBlockLengthOption (findLv2Feature<const LV2_Options_Option*> (features, LV2_OPTIONS__options), map);
 
     if (map != nullptr)
     {

@@ -4,6 +4,8 @@
 // fixed size to the host and it forwards the editor's gestures as touch events.
 #include "Lv2UiInstance.h"
 
+#include "Lv2Features.h"
+
 #include <lv2/atom/atom.h>
 #include <lv2/options/options.h>
 #include <lv2/urid/urid.h>
@@ -12,16 +14,6 @@
 
 namespace
 {
-    template <typename Data>
-    Data findFeature (const LV2_Feature* const* features, const char* uri)
-    {
-        if (features != nullptr)
-            for (auto* const* f = features; *f != nullptr; ++f)
-                if (std::strcmp ((*f)->URI, uri) == 0)
-                    return static_cast<Data> ((*f)->data);
-        return nullptr;
-    }
-
     // The host's ui:scaleFactor option, if it gives one as a positive float.
     float scaleFactorOption (const LV2_Options_Option* options, const LV2_URID_Map* map, float fallback)
     {
@@ -49,21 +41,21 @@ namespace
     LV2UI_Handle instantiate (const LV2UI_Descriptor*, const char* pluginUri, const char*, LV2UI_Write_Function write,
                               LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features)
     {
-        auto* parent = findFeature<void*> (features, LV2_UI__parent);
+        auto* parent = findLv2Feature<void*> (features, LV2_UI__parent);
 
         if (parent == nullptr || write == nullptr || pluginUri == nullptr || std::strcmp (pluginUri, QUELLMAR_LV2_URI) != 0)
             return nullptr;
 
         auto handle = std::make_unique<UiHandle>();
-        handle->map = findFeature<const LV2_URID_Map*> (features, LV2_URID__map);
+        handle->map = findLv2Feature<const LV2_URID_Map*> (features, LV2_URID__map);
 
         try
         {
             handle->instance = std::make_unique<Lv2UiInstance> (
                 write, controller, parent,
-                findFeature<const LV2UI_Resize*> (features, LV2_UI__resize),
-                findFeature<const LV2UI_Touch*> (features, LV2_UI__touch),
-                scaleFactorOption (findFeature<const LV2_Options_Option*> (features, LV2_OPTIONS__options), handle->map, 1.0f));
+                findLv2Feature<const LV2UI_Resize*> (features, LV2_UI__resize),
+                findLv2Feature<const LV2UI_Touch*> (features, LV2_UI__touch),
+                scaleFactorOption (findLv2Feature<const LV2_Options_Option*> (features, LV2_OPTIONS__options), handle->map, 1.0f));
         }
         catch (...)
         {
