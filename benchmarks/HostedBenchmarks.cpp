@@ -142,7 +142,8 @@ struct HostedSession
     void apply (Settings s)
     {
         const auto w = entry.ours ? (s.width + 1.0f) * 0.5f : matcher->valueFor (widthRatioFor (s.width));
-        const auto on = entry.ours ? (s.on ? 1.0f : 0.0f) : (s.on ? 0.0f : 1.0f);   // the peers have a bypass
+        const auto isBypass = entry.onOffParameter == "Bypass";   // a host's bypass reads inverted
+        const auto on = isBypass ? (s.on ? 0.0f : 1.0f) : (s.on ? 1.0f : 0.0f);
 
         // A host sends only what changed.
         if (width->getValue() != w) width->setValue (w);

@@ -54,7 +54,8 @@ const std::vector<Entry>& all()
 {
     static const std::vector<Entry> entries {
         { "vst3", "VST3", artefacts + "/VST3/Quellmar.vst3", "Width", "Enabled", true },
-        { "lv2", "LV2", "https://tarnwick.audio/plugins/quellmar", "Width", "Enabled", true },
+        // Our LV2 designates `enabled` lv2:enabled, which the framework's hosting makes its bypass.
+        { "lv2", "LV2", "https://tarnwick.audio/plugins/quellmar", "Width", "Bypass", true },
         { "calf", "LV2", "http://calf.sourceforge.net/plugins/StereoTools", "S Level", "Bypass", false },
         { "invada", "LV2", "http://invadarecords.com/plugins/lv2/input", "Stereo Width", "Bypass", false },
         { "mda", "LV2", "http://drobilla.net/plugins/mda/Image", "S Width", "", false },

@@ -5,6 +5,7 @@
 
 void registerKernelBenchmarks();
 void registerHostedBenchmarks();
+void registerLv2RunBenchmarks();
 void registerEditorBenchmarks();
 void reportPeerCalibration();
 
@@ -19,6 +20,7 @@ int main (int argc, char** argv)
 
         registerKernelBenchmarks();
         registerHostedBenchmarks();
+        registerLv2RunBenchmarks();
         registerEditorBenchmarks();
         reportPeerCalibration();
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Judges what the host session scripts reported: the rendered audio against the width law,
-and the host's control values against what was set before saving.
+"""Judges what the host session scripts reported: the rendered audio against the width law, the
+switch-off crossfade, the host's bypass, and the host's control values against what was set
+before saving.
 
 Usage: check_round_trip.py <report file> <format label>
 Prints one line per check and exits non-zero when any check fails.
@@ -113,7 +114,7 @@ def tone_amplitudes(left, right, start):
 class Checker:
     def __init__(self, report, label):
         self.report, self.label = report, label
-        self.passed = self.failed = self.host_faults = 0
+        self.passed = self.failed = 0
         self.cache = {}
 
     def result(self, ok, name, detail):
@@ -190,46 +191,53 @@ class Checker:
         return self.result(ok, name, f"{changed:.0%} of the samples in the fade differ from the input, falling"
                                      f" from rms {early:.2e} to {late:.2e}; {left_after} differ after it")
 
-    def control(self, name, key, expected, plugin_evidence=None):
-        """The host's control for a parameter shows `expected`.
+    def crossfade(self, name, input_key, output_key, switch_second):
+        """Switching the effect off around the start of `switch_second` fades it out over the
+        20 ms ramp instead of cutting it. The effect's share of the output is measured per
+        millisecond against the same point of the test signal's 50 ms period 100 ms earlier,
+        while the effect was still on; it must fall from 1 to 0 in steps no larger than the ramp
+        takes, over about 20 ms. The host applies the switch at one of its block boundaries,
+        so the fade is looked for from half a second before to a quarter second after."""
+        try:
+            source, rendered = self.stereo(input_key), self.stereo(output_key)
+        except (KeyError, OSError, ValueError) as e:
+            return self.result(False, name, f"no render to measure ({e})")
+        ms, period = RATE // 1000, RATE // 20
+        first, last = switch_second * SECOND - SECOND // 2, switch_second * SECOND + SECOND // 4
 
-        An LV2 parameter is a plug-in property, and the host's control for a property shows
-        only what the host itself last set: 0 before that, whatever the plug-in holds. Such a
-        0 is counted as a host fault, not a failure, only when `plugin_evidence` tells how the
-        plug-in demonstrably holds `expected` instead."""
+        def share(w):
+            num = den = 0.0
+            for ch in (0, 1):
+                for i in range(w, w + ms):
+                    effect = rendered[ch][i] - source[ch][i]
+                    reference = rendered[ch][i - 2 * period] - source[ch][i - 2 * period]
+                    num += effect * reference
+                    den += reference * reference
+            return num / den if den > 0 else 0.0
+
+        # Coarse search for the first millisecond below full share, then the fade ms by ms.
+        start = next((w for w in range(first, last, 5 * ms) if share(w) < 0.98), None)
+        if start is None:
+            return self.result(False, name, "the effect never faded out")
+        shares = [share(w) for w in range(start - 5 * ms, start + 40 * ms, ms)]
+        biggest_step = max(a - b for a, b in zip(shares, shares[1:]))
+        fading = sum(1 for v in shares if 0.02 < v < 0.98)
+        ok = shares[0] > 0.98 and abs(shares[-1]) < 1e-6 and biggest_step <= 1.5 / 20 and 14 <= fading <= 22
+        return self.result(ok, name, f"fade at {start / RATE:.3f} s: share between 2 % and 98 % for {fading} ms, "
+                                     f"at most {biggest_step:.3f} less per ms (a 20 ms ramp: 0.05), then {shares[-1]:.3f}")
+
+    def control(self, name, key, expected):
+        """The host's control for a parameter shows `expected`."""
         value = self.report.get(key)
         if value is None:
             return self.result(False, name, f"the host reported no value for {key}")
         shown = float(value)
-        detail = f"host control shows {shown:g}, expected {expected:g}"
-        if abs(shown - expected) <= CONTROL_TOLERANCE:
-            return self.result(True, name, detail)
-        if shown == 0.0 and plugin_evidence:
-            self.host_faults += 1
-            print(f"HOST {self.label}: {name}: {detail}; the plug-in holds {expected:g}: {plugin_evidence}")
-            return True
-        return self.result(False, name, detail)
+        return self.result(abs(shown - expected) <= CONTROL_TOLERANCE, name,
+                           f"host control shows {shown:g}, expected {expected:g}")
 
-    def declares_default(self, track, parameter, expected):
-        default = float(self.report.get(f"plugin.{track}.{parameter}.default", "nan"))
-        return abs(default - expected) <= CONTROL_TOLERANCE
-
-    def fresh_evidence(self, track, parameter, expected):
-        """How a freshly inserted LV2 plug-in demonstrably holds `expected`, or None."""
-        if self.label == "lv2" and self.declares_default(track, parameter, expected):
-            return "a fresh plug-in is at the default it declares to the host"
-        return None
-
-    def restore_evidence(self, track, parameter, expected, audio_ok):
-        """How a restored LV2 plug-in on `track` demonstrably holds `expected`, or None."""
-        if self.label != "lv2" or not audio_ok:
-            return None
-        announced = self.report.get(f"announced.{track}.{parameter}")
-        if announced is not None and abs(float(announced) - expected) <= CONTROL_TOLERANCE:
-            return f"it processed so and announced {parameter}={float(announced):g} to the host after the restore"
-        if announced is None and self.declares_default(track, parameter, expected):
-            return "it processed so at the default it declares to the host, with no change to announce"
-        return None
+    def flag(self, name, key, expected):
+        value = self.report.get(key)
+        return self.result(value == expected, name, f"{key} is {value}, expected {expected}")
 
 
 def read_report(path):
@@ -249,14 +257,14 @@ def main():
     # A freshly inserted plug-in: the host's controls show its defaults.
     for track in ("A", "B"):
         c.control(f"fresh track {track} width control", f"fresh.{track}.width", 0.0)
-        c.control(f"fresh track {track} enabled control", f"fresh.{track}.enabled", 1.0,
-                  c.fresh_evidence(track, "enabled", 1.0))
+        c.control(f"fresh track {track} enabled control", f"fresh.{track}.enabled", 1.0)
 
     # Automation drives the plug-in through the host: one second per setting.
     c.untouched("automation width 0 passes the audio bit for bit", "input.A", "automation", 0)
     c.law("automation width +1 (side x1.95, mid x1)", "input.A", "automation", 1, 1.0)
     c.law("automation width -1 (high side x0.4, mid x1.08; low side x0.6)", "input.A", "automation", 2, -1.0)
     c.untouched("automation enabled off passes the audio bit for bit", "input.A", "automation", 3)
+    c.crossfade("automation switching off crossfades over the 20 ms ramp", "input.A", "automation", 3)
 
     # Fixed values set on the host's controls, before saving and after reopening in a new process.
     # Track B is saved switched off; its restored width is heard once the host switches it on.
@@ -266,24 +274,24 @@ def main():
         a_ok = c.law(f"{stage} track A processes at width -0.5", "input.A", f"{stage}.A", 0, -0.5)
         b_ok = c.untouched(f"{stage} track B (switched off) passes the audio bit for bit",
                            "input.B", f"{stage}.B", 0)
-        restored = stage == "reopened"
-        c.control(f"{stage} track A width control", f"{stage}.A.width", -0.5,
-                  restored and c.restore_evidence("A", "width", -0.5, a_ok))
-        c.control(f"{stage} track A enabled control", f"{stage}.A.enabled", 1.0,
-                  restored and c.restore_evidence("A", "enabled", 1.0, a_ok))
-        c.control(f"{stage} track B width control", f"{stage}.B.width", 0.75,
-                  restored and c.restore_evidence("B", "width", 0.75, b_on))
-        c.control(f"{stage} track B enabled control", f"{stage}.B.enabled", 0.0,
-                  restored and c.restore_evidence("B", "enabled", 0.0, b_ok))
-    c.control("reopened track B switched on: width control", "switched-on.B.width", 0.75,
-              c.restore_evidence("B", "width", 0.75, b_on))
+        c.control(f"{stage} track A width control", f"{stage}.A.width", -0.5)
+        c.control(f"{stage} track A enabled control", f"{stage}.A.enabled", 1.0)
+        c.control(f"{stage} track B width control", f"{stage}.B.width", 0.75)
+        c.control(f"{stage} track B enabled control", f"{stage}.B.enabled", 0.0)
+    c.control("reopened track B switched on: width control", "switched-on.B.width", 0.75)
 
-    # The host's bypass button on track A's insert: a 20 ms fade, not a cut, and Enabled stays on.
-    bypass_ok = c.faded_out("host bypass of track A fades out over 20 ms", "input.A", "bypassed.A", RATE // 50)
-    c.control("host bypass leaves track A's enabled control on", "bypassed.A.enabled", 1.0,
-              c.restore_evidence("A", "enabled", 1.0, bypass_ok))
+    # The host's own bypass of track A: the plug-in keeps running, so that its crossfade can run.
+    c.flag("host bypass leaves the plug-in running", "bypassed.A.active", "1")
+    if label == "lv2":
+        # An LV2 host's bypass is our lv2:enabled port: by the bounce the fade is over.
+        c.untouched("host bypass passes the audio bit for bit", "input.A", "bypassed.A", 0)
+        c.control("host bypass switches the enabled port off", "bypassed.A.enabled", 0.0)
+    else:
+        # The VST3 wrapper's own bypass: a 20 ms fade, not a cut, and Enabled stays on.
+        c.faded_out("host bypass of track A fades out over 20 ms", "input.A", "bypassed.A", RATE // 50)
+        c.control("host bypass leaves track A's enabled control on", "bypassed.A.enabled", 1.0)
 
-    print(f"{label}: {c.passed} passed, {c.failed} failed, {c.host_faults} host faults")
+    print(f"{label}: {c.passed} passed, {c.failed} failed")
     return 1 if c.failed else 0
 
 

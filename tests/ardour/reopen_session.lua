@@ -1,7 +1,8 @@
 -- Second host process of the round trip: reopens the saved session, reports what the host's
 -- controls show for the restored plug-ins, and renders both tracks again. Then it switches
 -- the plug-in of track B on through the host's control, so that the restored width of a
--- plug-in that was saved switched off becomes audible, and bypasses track A's insert.
+-- plug-in that was saved switched off becomes audible, and bypasses track A's plug-in with the
+-- host's own bypass.
 --
 -- Arguments: <session_lib.lua> <vst3|lv2> <session folder> <session name> <report file>
 
@@ -31,8 +32,9 @@ lib.reportControls (report, "switched-on.B", format, pluginB)
 -- The host's own bypass of track A's insert, as its bypass button does it: a plug-in with a
 -- bypass switch of its own keeps running with the switch on, and fades out.
 pluginA:to_insert ():enable (false)
-lib.bounce (report, "bypassed.A", trackA, 0, second, pluginA)
+report ("bypassed.A.active", pluginA:active () and 1 or 0)
 lib.reportControls (report, "bypassed.A", format, pluginA)
+lib.bounce (report, "bypassed.A", trackA, 0, 2 * second, pluginA)
 
 close_session ()
 report ("reopen.done", 1)

@@ -56,26 +56,30 @@ TEST_P (HostedDescription, ListsWidthAndEnabledWithTheirTexts)
     const auto plugin = createHostedInstance (GetParam());
     ASSERT_NE (plugin, nullptr);
 
-    // A wrapper may add its own bypass switch, but only as the host's bypass parameter.
-    ASSERT_EQ (ownParameters (*plugin).size(), 2) << plugin->getParameters().size() << " parameters in all";
+    // A VST3 wrapper may add its own bypass switch, but only as the host's bypass parameter. In
+    // LV2 `enabled` is the port designated lv2:enabled, which the host makes its bypass switch.
+    const auto isLv2 = GetParam() == PluginFormatKind::lv2;
+    ASSERT_EQ (ownParameters (*plugin).size(), isLv2 ? 1 : 2) << plugin->getParameters().size() << " parameters in all";
     auto* width = findParameter (*plugin, QuellmarParameter::width);
-    auto* enabled = findParameter (*plugin, QuellmarParameter::enabled);
+    const auto enabledForHost = hostParameter (*plugin, QuellmarParameter::enabled);
     ASSERT_NE (width, nullptr);
-    ASSERT_NE (enabled, nullptr);
+    ASSERT_TRUE (enabledForHost);
+    auto* enabled = enabledForHost.parameter;
+    EXPECT_EQ (enabled == plugin->getBypassParameter(), isLv2);
 
-    // LV2 declares parameters as RDF properties, which carry no order: hosts list them by URI.
-    if (GetParam() == PluginFormatKind::vst3)
-    {
-        EXPECT_EQ (width->getParameterIndex(), 0);
-        EXPECT_EQ (enabled->getParameterIndex(), 1);
-    }
+    // Both formats list the controls in the processor's order.
+    EXPECT_EQ (width->getParameterIndex(), 0);
+    EXPECT_EQ (enabled->getParameterIndex(), 1);
 
     EXPECT_FLOAT_EQ (width->getValue(), 0.5f);
     EXPECT_FLOAT_EQ (width->getDefaultValue(), 0.5f);
-    EXPECT_FLOAT_EQ (enabled->getValue(), 1.0f);
-    EXPECT_FLOAT_EQ (enabled->getDefaultValue(), 1.0f);
-    EXPECT_EQ (enabled->getText (1.0f, 64), "On");
-    EXPECT_EQ (enabled->getText (0.0f, 64), "Off");
+    EXPECT_FLOAT_EQ (enabledForHost.getValue(), 1.0f);
+    EXPECT_FLOAT_EQ (enabledForHost.getDefaultValue(), 1.0f);
+    if (! isLv2)
+    {
+        EXPECT_EQ (enabled->getText (1.0f, 64), "On");
+        EXPECT_EQ (enabled->getText (0.0f, 64), "Off");
+    }
 
     struct Case
     {
@@ -109,9 +113,13 @@ TEST_P (HostedDescription, ListsWidthAndEnabledWithTheirTexts)
         EXPECT_EQ (width->getCurrentValueAsText(), "0.00");
     }
 
-    EXPECT_EQ (enabled->getLabel(), "");
     EXPECT_EQ (width->getName (64), "Width");
-    EXPECT_EQ (enabled->getName (64), "Enabled");
+    // In LV2 the host names its own bypass switch.
+    if (! isLv2)
+    {
+        EXPECT_EQ (enabled->getLabel(), "");
+        EXPECT_EQ (enabled->getName (64), "Enabled");
+    }
 }
 
 TEST_P (HostedDescription, AcceptsStereoInAndOutOnly)

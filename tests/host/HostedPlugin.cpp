@@ -118,7 +118,8 @@ std::unique_ptr<juce::AudioPluginInstance> createHostedInstance (PluginFormatKin
 
 juce::String loadedBinaryPath (PluginFormatKind kind)
 {
-    const juce::String binaryName = kind == PluginFormatKind::vst3 ? "/Quellmar.so" : "/libQuellmar.so";
+    // Both binaries are called Quellmar.so: the folder tells them apart.
+    const juce::String binaryName = kind == PluginFormatKind::vst3 ? "/x86_64-linux/Quellmar.so" : ".lv2/Quellmar.so";
     std::ifstream maps ("/proc/self/maps");
 
     for (std::string line; std::getline (maps, line);)

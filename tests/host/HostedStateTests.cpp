@@ -23,8 +23,8 @@ namespace
     /** The plug-in's present values, as the host reads them. */
     Values valuesOf (juce::AudioProcessor& processor)
     {
-        return { findParameter (processor, QuellmarParameter::width)->getValue(),
-                 findParameter (processor, QuellmarParameter::enabled)->getValue() };
+        return { hostParameter (processor, QuellmarParameter::width).getValue(),
+                 hostParameter (processor, QuellmarParameter::enabled).getValue() };
     }
 
     /** Sets the values through the host, then plays one block: LV2 delivers parameter changes
@@ -55,7 +55,7 @@ namespace
     }
 
     /** Where the wrapper keeps the plug-in's own bytes inside what the host saved: the VST3
-        component state inside the host's XML, or the LV2 state string inside the host's Turtle. */
+        component state inside the host's XML, or the LV2 state chunk inside the host's Turtle. */
     juce::MemoryBlock unwrap (PluginFormatKind kind, const juce::MemoryBlock& saved)
     {
         juce::MemoryBlock inner;
@@ -68,9 +68,13 @@ namespace
         }
         else
         {
-            const auto turtle = saved.toString();
-            const auto afterKey = turtle.fromFirstOccurrenceOf ("StateString>", false, false);
-            inner.fromBase64Encoding (afterKey.fromFirstOccurrenceOf ("\"", false, false).upToFirstOccurrenceOf ("\"", false, false));
+            // The blob is an atom:Chunk under "<URI>#state", which the host writes as a base64
+            // literal, in long quotes broken over lines.
+            const auto literal = saved.toString().fromFirstOccurrenceOf ("#state>", false, false)
+                                     .fromFirstOccurrenceOf ("\"", false, false).trimCharactersAtStart ("\"")
+                                     .upToFirstOccurrenceOf ("\"", false, false);
+            juce::MemoryOutputStream decoded (inner, false);
+            juce::Base64::convertFromBase64 (decoded, literal.removeCharacters (" \t\r\n"));
         }
 
         return inner;
@@ -128,16 +132,27 @@ TEST_P (HostedState, FreshInstanceRestoresSavedValues)
         juce::MemoryBlock first;
         original->getStateInformation (first);
 
-        // An LV2 host learns restored values from the plug-in's output messages, so only after a block.
         restored->setStateInformation (first.getData(), (int) first.getSize());
         applyAndPlay (*restored, std::vector<ParameterChange> {});
 
-        // The plug-in snaps width to its 0.01 grid, so the restored values are those the
-        // in-process processor settles on, not the raw values the host sent.
-        const auto expected = inProcessStateFor (values).first;
         const auto actual = valuesOf (*restored);
-        EXPECT_EQ (actual.width, expected.width);
-        EXPECT_EQ (actual.enabled, expected.enabled);
+        const auto [expected, expectedBlob] = inProcessStateFor (values);
+
+        if (GetParam() == PluginFormatKind::vst3)
+        {
+            // The plug-in snaps width to its 0.01 grid, and the VST3 host reads the values back
+            // from it: those the in-process processor settles on, not the raw values it sent.
+            EXPECT_EQ (actual.width, expected.width);
+            EXPECT_EQ (actual.enabled, expected.enabled);
+        }
+        else
+        {
+            // An LV2 host keeps its own control port values and restores them as it sent them;
+            // the plug-in's snapped values are in its blob.
+            EXPECT_NEAR (actual.width, values.width, 1.0e-6f);
+            EXPECT_EQ (actual.enabled, values.enabled);
+            EXPECT_TRUE (containsBytes (unwrap (GetParam(), first), expectedBlob));
+        }
 
         juce::MemoryBlock second;
         restored->getStateInformation (second);

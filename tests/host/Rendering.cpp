@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& processor, QuellmarParameter parameter)
 {
@@ -17,6 +18,18 @@ juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& processor, Q
             return candidate;
 
     return nullptr;
+}
+
+HostParameter hostParameter (juce::AudioProcessor& processor, QuellmarParameter parameter)
+{
+    if (auto* own = findParameter (processor, parameter))
+        return { own, false };
+
+    // Only our LV2 build lacks its own `enabled`: there the host's bypass switch is made of it.
+    if (auto* bypass = processor.getBypassParameter(); bypass != nullptr && parameter == QuellmarParameter::enabled)
+        return { bypass, true };
+
+    return {};
 }
 
 int RenderPlan::totalSamples() const
@@ -57,9 +70,9 @@ namespace
 {
     /** Plays the plan on whichever processor current() names at each step: the in-process
         models of re-instantiating wrappers swap it on prepare. */
-    template <typename Current, typename Prepare, typename Release>
+    template <typename Current, typename Prepare, typename Release, typename BeforeBlock>
     juce::AudioBuffer<float> play (const RenderPlan& plan, const juce::AudioBuffer<float>& input,
-                                   Current&& current, Prepare&& prepare, Release&& release)
+                                   Current&& current, Prepare&& prepare, Release&& release, BeforeBlock&& beforeBlock)
     {
         juce::AudioBuffer<float> output (2, plan.totalSamples());
         auto sampleRate = plan.sampleRate;
@@ -92,16 +105,18 @@ namespace
                     continue;
                 }
 
-                auto* parameter = findParameter (processor, change.parameter);
+                const auto parameter = hostParameter (processor, change.parameter);
 
-                if (parameter == nullptr)
+                if (! parameter)
                 {
                     ADD_FAILURE() << "the processor lacks its Width or Enabled parameter or the host's bypass";
                     return output;
                 }
 
-                parameter->setValueNotifyingHost (change.normalisedValue);
+                parameter.setValueNotifyingHost (change.normalisedValue);
             }
+
+            beforeBlock (processor);
 
             juce::AudioBuffer<float> block (2, step.numSamples);
 
@@ -145,12 +160,13 @@ juce::AudioBuffer<float> render (juce::AudioProcessor& processor, const RenderPl
     return play (plan, input,
                  [&]() -> juce::AudioProcessor& { return processor; },
                  [&] (double sampleRate, int blockSize) { processor.prepareToPlay (sampleRate, blockSize); },
-                 [&] { processor.releaseResources(); });
+                 [&] { processor.releaseResources(); },
+                 [] (juce::AudioProcessor&) {});
 }
 
 PrepareForwarding prepareForwardingOf (PluginFormatKind kind)
 {
-    return kind == PluginFormatKind::vst3 ? PrepareForwarding::skipUnchanged : PrepareForwarding::reinstantiate;
+    return kind == PluginFormatKind::vst3 ? PrepareForwarding::skipUnchanged : PrepareForwarding::reinstantiateStartingSteady;
 }
 
 juce::AudioBuffer<float> renderInProcess (const RenderPlan& plan, const juce::AudioBuffer<float>& input,
@@ -159,7 +175,7 @@ juce::AudioBuffer<float> renderInProcess (const RenderPlan& plan, const juce::Au
     auto processor = std::make_unique<QuellmarAudioProcessor>();
     useStereo (*processor);
 
-    bool prepared = false;
+    bool prepared = false, startSteady = false;
     double preparedRate = 0.0;
     int preparedSize = 0;
 
@@ -169,7 +185,7 @@ juce::AudioBuffer<float> renderInProcess (const RenderPlan& plan, const juce::Au
             && sampleRate == preparedRate && blockSize == preparedSize)
             return;
 
-        if (forwarding == PrepareForwarding::reinstantiate)
+        if (forwarding == PrepareForwarding::reinstantiateStartingSteady)
         {
             juce::MemoryBlock state;
             processor->getStateInformation (state);
@@ -186,14 +202,23 @@ juce::AudioBuffer<float> renderInProcess (const RenderPlan& plan, const juce::Au
         }
 
         prepared = true;
+        startSteady = forwarding == PrepareForwarding::reinstantiateStartingSteady;
         preparedRate = sampleRate;
         preparedSize = blockSize;
+    };
+
+    // A fresh prepare puts the ramps steady at the values the parameters hold.
+    const auto beforeBlock = [&] (juce::AudioProcessor& p)
+    {
+        if (std::exchange (startSteady, false))
+            p.prepareToPlay (preparedRate, preparedSize);
     };
 
     return play (plan, input,
                  [&]() -> juce::AudioProcessor& { return *processor; },
                  prepare,
-                 [&] { processor->releaseResources(); prepared = false; });
+                 [&] { processor->releaseResources(); prepared = false; },
+                 beforeBlock);
 }
 
 ::testing::AssertionResult bitIdentical (const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected)

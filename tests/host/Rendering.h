@@ -22,6 +22,23 @@ enum class QuellmarParameter
     parameter. Null when it is missing. */
 juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& processor, QuellmarParameter parameter);
 
+/** A Quellmar parameter as a host reads and sets it, normalised. Our LV2 plug-in designates its
+    `enabled` port lv2:enabled, and the framework's LV2 hosting makes such a port the host's
+    bypass switch, which reads inverted (1 = bypassed): this undoes that. */
+struct HostParameter
+{
+    juce::AudioProcessorParameter* parameter = nullptr;
+    bool inverted = false;
+
+    explicit operator bool() const noexcept  { return parameter != nullptr; }
+    float getValue() const                    { return inverted ? 1.0f - parameter->getValue() : parameter->getValue(); }
+    float getDefaultValue() const             { return inverted ? 1.0f - parameter->getDefaultValue() : parameter->getDefaultValue(); }
+    void setValueNotifyingHost (float v) const { parameter->setValueNotifyingHost (inverted ? 1.0f - v : v); }
+};
+
+/** The processor's own parameter, or for `enabled` the host's bypass switch made of it. */
+HostParameter hostParameter (juce::AudioProcessor& processor, QuellmarParameter parameter);
+
 struct ParameterChange
 {
     QuellmarParameter parameter;
@@ -69,9 +86,10 @@ enum class PrepareForwarding
     /** A call while prepared with the same rate and size is dropped (the framework's VST3 hosting). */
     skipUnchanged,
 
-    /** Every call makes a new processor, which the wrapper prepares at its default values before it
-        receives the old one's state (the framework's LV2 hosting with its LV2 client). */
-    reinstantiate
+    /** Every call makes a new processor, which receives the old one's state; its first block then
+        starts steady at the parameter values it is given, without ramps (the framework's LV2
+        hosting with our LV2 adapter). */
+    reinstantiateStartingSteady
 };
 
 PrepareForwarding prepareForwardingOf (PluginFormatKind kind);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The built LV2 bundle in real LV2 tools and hosts: its Turtle checked by lv2_validate, the plug-in
 # seen by lilv's tools, and jalv running it on a JACK dummy backend with width set through the host,
-# its output recorded to show the setting arrived. Appends one line per check to $QUELLMAR_SUMMARY.
+# its output recorded to show the settings arrived through control ports, console and saved state.
 # Takes about 15 s.
 set -uo pipefail
 
@@ -13,9 +13,13 @@ bundle="$lv2dir/Quellmar.lv2"
 
 work=$(mktemp -d)
 pids=()
+# Newest first, each waited for: JACK's clients go before its server, which then leaves its
+# registration cleanly (a server killed with clients attached can leave a stale entry, and JACK
+# keeps only a few).
 cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null; done
-    wait 2> /dev/null
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2> /dev/null && wait "${pids[i]}" 2> /dev/null
+    done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -35,38 +39,17 @@ done
 export LV2_PATH="$lv2dir"
 
 #---------------------------------------------------------------------------------------------------
-# 1. lv2_validate. The framework writes the Turtle; the findings it is known to produce are listed
-#    here by message and property, and anything else counts as ours.
-framework_findings=(
-    'Subject not in domain <http://usefulinc.com/ns/doap#Project>\|[^|]*\|http://usefulinc.com/ns/doap#(maintainer|release)\|'
-    'Object not in range <http://lv2plug.in/ns/lv2core#ExtensionData>\|[^|]*:UI\|http://lv2plug.in/ns/lv2core#extensionData\|http://lv2plug.in/ns/extensions/ui#noUserResize$'
-    'Object not in range <http://lv2plug.in/ns/lv2core#Feature>\|[^|]*:UI\|http://lv2plug.in/ns/lv2core#optionalFeature\|http://lv2plug.in/ns/ext/options#interface$'
-    'Subject not in domain <http://lv2plug.in/ns/lv2core#Port>\|[^|]*:enabled\|http://lv2plug.in/ns/lv2core#portProperty\|'
-    '(Use of undefined property|Property <[^>]*:Program> has no label)\|[^|]*\|[^|]*:Program\|'
-)
+# 1. lv2_validate finds no error in the Turtle the build writes.
 lv2_validate "$bundle"/*.ttl > "$work/validate.txt" 2>&1
-# One line per finding: message|subject|predicate|object.
-awk '/^error:/ { if (r != "") print r; r = substr($0, 8); next }
-     /^[ \t]+[^ \t]/ { sub(/^[ \t]+/, ""); r = r "|" $0 }
-     END { if (r != "") print r }' "$work/validate.txt" > "$work/findings.txt"
-total=$(grep -c . "$work/findings.txt")
-ours=$(grep -v -E -f <(printf '%s\n' "${framework_findings[@]}") "$work/findings.txt")
-if ! grep -q "^Found [0-9]* errors" "$work/validate.txt"; then
-    cat "$work/validate.txt"
-    report "lv2_validate" FAILED "no verdict in its output"
-elif [ "$(sed -n 's/^Found \([0-9]*\) errors.*/\1/p' "$work/validate.txt")" -ne "$total" ]; then
-    cat "$work/validate.txt"
-    report "lv2_validate" FAILED "could not read all its findings"
-elif [ -n "$ours" ]; then
-    echo "lv2_validate findings not known to come from the framework:"
-    echo "$ours"
-    report "lv2_validate" FAILED "$(echo "$ours" | grep -c .) of $total findings are ours"
+if grep -q "^Found 0 errors" "$work/validate.txt"; then
+    report "lv2_validate" ok "$(grep '^Found' "$work/validate.txt")"
 else
-    report "lv2_validate" ok "$total findings, all in the framework's generated Turtle"
+    cat "$work/validate.txt"
+    report "lv2_validate" FAILED "$(grep '^Found' "$work/validate.txt" || echo 'no verdict in its output')"
 fi
 
 #---------------------------------------------------------------------------------------------------
-# 2. lilv's tools see exactly our plug-in, its stereo audio ports and its two parameters.
+# 2. lilv's tools see exactly our plug-in, its stereo audio ports and its two control ports.
 uri=$(lv2ls)
 if [ "$(echo "$uri" | grep -c .)" -ne 1 ]; then
     report "lv2ls" FAILED "expected one plug-in in $lv2dir, got: $uri"
@@ -77,15 +60,20 @@ fi
 lv2info "$uri" > "$work/info.txt" 2>&1
 info_problems=()
 grep -q "Name: *Quellmar$" "$work/info.txt" || info_problems+=("name")
-for symbol in audio_in_1 audio_in_2 audio_out_1 audio_out_2; do
+for symbol in audio_in_1 audio_in_2 audio_out_1 audio_out_2 width enabled; do
     grep -q "Symbol: *$symbol$" "$work/info.txt" || info_problems+=("port $symbol")
 done
 [ "$(grep -c 'lv2core#AudioPort' "$work/info.txt")" -eq 4 ] || info_problems+=("audio port count")
-# The two parameters are patch properties, which lv2info does not list: read them from the Turtle.
-writable=$(sordi "$bundle/dsp.ttl" 2> /dev/null | grep 'ext/patch#writable' | sed 's/.*<\(.*\)> \.$/\1/' | sort | tr '\n' ' ')
-[ "$writable" = "$uri:enabled $uri:width " ] || info_problems+=("writable parameters: $writable")
+[ "$(grep -c 'lv2core#ControlPort' "$work/info.txt")" -eq 2 ] || info_problems+=("control port count")
+# Port blocks: width from -1 to 1, default 0; enabled designated lv2:enabled, toggled, default 1.
+awk '/Symbol:/ { s = $2 } /Minimum:/ { min[s] = $2 } /Maximum:/ { max[s] = $2 } /Default:/ { def[s] = $2 }
+     /Designation:/ { des[s] = $2 } /Properties:/ { prop[s] = $2 }
+     END { exit !(min["width"] == -1 && max["width"] == 1 && def["width"] == 0 &&
+                  des["enabled"] ~ /lv2core#enabled$/ && prop["enabled"] ~ /lv2core#toggled$/ && def["enabled"] == 1) }' \
+    "$work/info.txt" || info_problems+=("control port ranges, default or designation")
+grep -q "Required Features" "$work/info.txt" && info_problems+=("required features")
 if [ ${#info_problems[@]} -eq 0 ]; then
-    report "lv2info" ok "name, 2 audio inputs, 2 audio outputs, parameters width and enabled"
+    report "lv2info" ok "name, 2 audio inputs, 2 audio outputs, control ports width (-1..1) and enabled (lv2:enabled, toggled), no required feature"
 else
     cat "$work/info.txt"
     report "lv2info" FAILED "${info_problems[*]}"
@@ -94,10 +82,9 @@ fi
 
 #---------------------------------------------------------------------------------------------------
 # 3. jalv on a JACK dummy backend. A sine goes into the left input only, so the right output is
-#    silent at neutral width and carries signal once width is set. The framework exposes the
-#    parameters as LV2 patch properties, not control ports: jalv's console sets only ports, and
-#    jalv 1.6 applies "-c" property values only when it shows a plug-in window. So width reaches
-#    the plug-in the way a host restores any saved setting: a state jalv loads with "-l".
+#    silent at neutral width and carries signal once width is set: by jalv's "-c width=1.0", by
+#    its console while running ("width = 1"), and by a saved state it loads with "-l" (a state
+#    the framework's LV2 client wrote, which sessions still hold).
 export JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1
 export JACK_DEFAULT_SERVER="quellmar-lv2-$$"
 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 > "$work/jackd.txt" 2>&1 &
@@ -112,7 +99,7 @@ jack_simple_client sine > /dev/null 2>&1 &
 pids+=($!)
 
 # A saved plug-in state with width 1.0 and the effect on: our blob, in the framework's base64,
-# under the key the framework's LV2 client reads.
+# under the key the framework's LV2 client wrote, as older sessions hold it.
 mkdir -p "$work/wide-state"
 python3 - "$uri" > "$work/wide-state/state.ttl" << 'PYTHON'
 import sys
@@ -133,12 +120,12 @@ peak() {    # peak FILE CHANNEL
     sox "$1" -n remix "$2" stat 2>&1 | awk '/Maximum amplitude/ { print $3 }'
 }
 
-# run_jalv NAME JALV-OPTIONS...: runs jalv, records its outputs for a second, switches the host's
-# bypass port on through jalv's console and records again, then closes the console. Prints the
-# left and right peaks of the first recording and the right peak of the second; returns non-zero
-# unless jalv stayed up and exited 0.
+# run_jalv NAME COMMAND JALV-OPTIONS...: runs jalv, sends COMMAND (if any) to its console, records
+# its outputs for a second, switches the host's bypass port on through jalv's console and records
+# again, then closes the console. Prints the left and right peaks of the first recording and the
+# right peak of the second; returns non-zero unless jalv stayed up and exited 0.
 run_jalv() {
-    local name=$1; shift
+    local name=$1 command=$2; shift 2
     local log="$work/jalv-$name.txt"
     mkfifo "$work/stdin-$name"
     jalv -n "$name" -x "$@" "$uri" < "$work/stdin-$name" > "$log" 2>&1 &
@@ -151,6 +138,7 @@ run_jalv() {
         sleep 0.1
     done
     if [ $connected -eq 1 ]; then
+        [ -n "$command" ] && echo "$command" >&3
         sleep 0.2
         jack_rec -f "$work/$name-on.wav" -d 1 "$name:audio_out_1" "$name:audio_out_2" > /dev/null 2>&1
         echo "enabled = 0" >&3
@@ -178,24 +166,28 @@ run_jalv() {
     echo "$(peak "$work/$name-on.wav" 1) $(peak "$work/$name-on.wav" 2) $(peak "$work/$name-bypassed.wav" 2)"
 }
 
-if ! neutral=$(run_jalv neutral); then
+if ! neutral=$(run_jalv neutral ""); then
     report "jalv" FAILED "run at neutral width"
-elif ! wide=$(run_jalv wide -l "$work/wide-state"); then
+elif ! wide=$(run_jalv wide "" -l "$work/wide-state"); then
     report "jalv" FAILED "run with a loaded state of width 1.0"
-elif ! console=$(run_jalv console -c quellmar_width=1.0); then
-    report "jalv" FAILED "run with -c quellmar_width=1.0"
+elif ! option=$(run_jalv option "" -c width=1.0); then
+    report "jalv" FAILED "run with -c width=1.0"
+elif ! console=$(run_jalv console "width = 1"); then
+    report "jalv" FAILED "run with 'width = 1' typed into its console"
 else
     read -r _ neutral_right _ <<< "$neutral"
     read -r wide_left wide_right wide_bypassed <<< "$wide"
-    read -r _ console_right _ <<< "$console"
+    read -r option_left option_right _ <<< "$option"
+    read -r console_left console_right console_bypassed <<< "$console"
     # Input (x, 0): neutral width passes it untouched, so the right output stays silent. At full
     # width the side is scaled by 1.95: left 1.475 x, right -0.475 x, a peak ratio of 0.322. The
-    # host's bypass passes the input untouched again.
-    if awk -v n="$neutral_right" -v l="$wide_left" -v r="$wide_right" -v b="$wide_bypassed" \
-           'BEGIN { exit !(n == 0 && l > 0 && r / l > 0.31 && r / l < 0.335 && b == 0) }'; then
-        report "jalv" ok "3 runs up and closed cleanly; right/left peaks $neutral_right at width 0, $wide_right/$wide_left at width 1 from a loaded state, right $wide_bypassed with the host's bypass, $console_right after -c quellmar_width=1.0 (jalv's console does not pass it on)"
+    # host's bypass (the lv2:enabled port) passes the input untouched again.
+    law() { awk -v l="$1" -v r="$2" 'BEGIN { exit !(l > 0 && r / l > 0.31 && r / l < 0.335) }'; }
+    if [ "$neutral_right" = 0.000000 ] && law "$wide_left" "$wide_right" && law "$option_left" "$option_right" \
+       && law "$console_left" "$console_right" && [ "$wide_bypassed" = 0.000000 ] && [ "$console_bypassed" = 0.000000 ]; then
+        report "jalv" ok "4 runs up and closed cleanly; right/left peaks: $neutral_right at width 0, $option_right/$option_left with -c width=1.0, $console_right/$console_left after 'width = 1' on the console, $wide_right/$wide_left from a loaded state; right $console_bypassed with the host's bypass"
     else
-        report "jalv" FAILED "right/left peaks: width 0 right $neutral_right, width 1 $wide_right/$wide_left, bypassed right $wide_bypassed"
+        report "jalv" FAILED "right/left peaks: width 0 right $neutral_right, -c $option_right/$option_left, console $console_right/$console_left, state $wide_right/$wide_left, bypassed right $wide_bypassed/$console_bypassed"
     fi
 fi
 

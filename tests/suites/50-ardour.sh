@@ -2,8 +2,9 @@
 # Round trip through a real DAW, without a display: Ardour's headless Lua session tool builds a
 # session with the plug-in on two stereo tracks, renders a test signal through it under
 # automation and under fixed control values, saves, and a second Ardour process reopens the
-# session, renders again and once more with Ardour's bypass on one insert. Run once for the VST3 and once for the LV2 of the build; the
-# analysis (check_round_trip.py) judges the rendered audio and the values Ardour's controls show.
+# session, renders again and bypasses a plug-in with Ardour's own bypass. Run once for the VST3
+# and once for the LV2 of the build; the analysis (check_round_trip.py) judges the rendered
+# audio, the switch-off crossfade and the values Ardour's controls show.
 #
 # Everything Ardour writes stays in the build folder: it gets a private home and cache.
 set -uo pipefail
@@ -54,14 +55,6 @@ if ! LD_LIBRARY_PATH="$ardour_lib" "$ardour_lib/ardour-vst3-scanner" -q "$artefa
     exit 1
 fi
 
-# The LV2 probe shows what the plug-in itself announces after a restore.
-if ! ${CXX:-c++} -std=c++17 -O1 -o "$work/lv2_state_probe" "$here/lv2_state_probe.cpp" -ldl \
-        > "$work/probe-build.log" 2>&1; then
-    cat "$work/probe-build.log"
-    echo "ardour round trip: FAILED, the LV2 probe did not build" >> "$summary"
-    exit 1
-fi
-
 host() {
     local log=$1; shift
     if ! timeout "$host_timeout" "$ardour_lua" "$@" > "$log" 2>&1; then
@@ -69,15 +62,6 @@ host() {
         tail -n 30 "$log"
         return 1
     fi
-}
-
-# The LV2 state Ardour saved for the plug-in on a track: plugins/<processor id>/state<N>.
-probe_lv2_state() {
-    local format_dir=$1 report=$2 track=$3
-    local id state
-    id=$(sed -n "s/^plugin\.$track\.id=//p" "$report")
-    state=$(ls -d "$format_dir/session/plugins/$id"/state* 2> /dev/null | sort -V | tail -n 1)
-    [ -n "$state" ] && "$work/lv2_state_probe" "$artefacts/LV2/Quellmar.lv2" "$state/state.ttl" "$track" >> "$report"
 }
 
 version=$("$ardour_lua" --version 2>&1 | sed -n '1s/.*version \([0-9.]*\).*/\1/p')
@@ -98,10 +82,6 @@ for format in vst3 lv2; do
         echo "--- Ardour with the $label: reopen in a new process"
         host "$dir/reopen.log" "$here/reopen_session.lua" "$here/session_lib.lua" "$format" "$dir/session" roundtrip "$report" || ok=0
     fi
-    if [ $ok -eq 1 ] && [ "$format" = lv2 ]; then
-        for track in A B; do probe_lv2_state "$dir" "$report" "$track" || ok=0; done
-        [ $ok -eq 1 ] || echo "the LV2 probe could not load the saved state"
-    fi
 
     python3 "$here/check_round_trip.py" "$report" "$format" > "$dir/checks.txt"
     checks_ok=$?
@@ -109,10 +89,6 @@ for format in vst3 lv2; do
     result=$(tail -n 1 "$dir/checks.txt")
     if [ $ok -eq 1 ] && [ "$checks_ok" -eq 0 ]; then
         line="ardour ${version:-7} $label: ${result#*: } ($((SECONDS - start)) s)"
-        case "$result" in
-            *", 0 host faults") ;;
-            *) line="$line; host faults: Ardour's LV2 property controls show 0 until Ardour itself sets them, though the plug-in holds and announces the values" ;;
-        esac
     else
         line="ardour ${version:-7} $label: FAILED, ${result#*: }"
         status=1

@@ -1,0 +1,85 @@
+#include "Lv2UiInstance.h"
+
+#include "Lv2Ports.h"
+
+namespace
+{
+    using HostBridge::ProcessorHost;
+
+    // Parameter index (the processor's order) to control port, and back.
+    uint32_t portOf (int parameterIndex) noexcept
+    {
+        return parameterIndex == ProcessorHost::width ? Lv2Ports::width : Lv2Ports::enabled;
+    }
+}
+
+Lv2UiInstance::Lv2UiInstance (LV2UI_Write_Function writeIn, LV2UI_Controller controllerIn, void* parentWindow,
+                              const LV2UI_Resize* resizeIn, const LV2UI_Touch* touchIn, float scaleFactor)
+    : embedded (parameters.getProcessor(), parentWindow, scaleFactor),
+      write (writeIn),
+      controller (controllerIn),
+      resize (resizeIn),
+      touch (touchIn)
+{
+    parameters.getProcessor().addListener (this);
+    requestHostResize();
+}
+
+Lv2UiInstance::~Lv2UiInstance()
+{
+    parameters.getProcessor().removeListener (this);
+}
+
+void Lv2UiInstance::portEvent (uint32_t portIndex, uint32_t bufferSize, uint32_t format, const void* buffer)
+{
+    if (format != 0 || bufferSize != sizeof (float) || buffer == nullptr || ! Lv2Ports::isControl (portIndex))
+        return;
+
+    const auto parameter = portIndex == Lv2Ports::width ? ProcessorHost::width : ProcessorHost::enabled;
+    // The host already holds this value: it must not come back to it as the editor's change.
+    const juce::ScopedValueSetter<bool> fromHost (applyingPortEvent, true);
+    parameters.setParameter (parameter, *static_cast<const float*> (buffer));
+}
+
+int Lv2UiInstance::idle()
+{
+    embedded.idle();
+    return 0;
+}
+
+void Lv2UiInstance::setScaleFactor (float scale)
+{
+    embedded.setScaleFactor (scale);
+    requestHostResize();
+}
+
+void Lv2UiInstance::requestHostResize()
+{
+    if (resize != nullptr && resize->ui_resize != nullptr)
+    {
+        const auto size = embedded.getWindowSize();
+        resize->ui_resize (resize->handle, size.getWidth(), size.getHeight());
+    }
+}
+
+//==============================================================================
+void Lv2UiInstance::audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue)
+{
+    if (applyingPortEvent || parameterIndex < 0 || parameterIndex >= ProcessorHost::numParameters)
+        return;
+
+    const auto plain = parameters.parameterOf ((ProcessorHost::Parameter) parameterIndex).convertFrom0to1 (newValue);
+    write (controller, portOf (parameterIndex), sizeof (float), 0, &plain);
+}
+
+void Lv2UiInstance::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int parameterIndex)
+{
+    if (touch != nullptr && touch->touch != nullptr && parameterIndex >= 0 && parameterIndex < ProcessorHost::numParameters)
+        touch->touch (touch->handle, portOf (parameterIndex), true);
+}
+
+void Lv2UiInstance::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex)
+{
+    if (touch != nullptr && touch->touch != nullptr && parameterIndex >= 0 && parameterIndex < ProcessorHost::numParameters)
+        touch->touch (touch->handle, portOf (parameterIndex), false);
+}
