@@ -1,0 +1,37 @@
+# The CLAP plug-in `Quellmar.clap`: our own adapter in Source/CLAP over the processor, built on
+# the CLAP API headers Debian ships with dpf-source (the headers only; none of that framework's code).
+find_path(QUELLMAR_CLAP_INCLUDE_DIR clap/entry.h
+    PATHS /usr/share/dpf/distrho/src
+    NO_DEFAULT_PATH
+    REQUIRED)
+
+file(GLOB QUELLMAR_CLAP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Source/CLAP/*.cpp)
+set(QUELLMAR_CLAP_EXPORTS ${CMAKE_SOURCE_DIR}/Source/CLAP/clap-exports.map)
+
+add_library(Quellmar_CLAP MODULE ${QUELLMAR_CLAP_SOURCES})
+target_link_libraries(Quellmar_CLAP PRIVATE Quellmar QuellmarBinaryData)
+target_include_directories(Quellmar_CLAP PRIVATE
+    $<TARGET_PROPERTY:Quellmar,INCLUDE_DIRECTORIES>
+    ${QUELLMAR_CLAP_INCLUDE_DIR})
+target_compile_definitions(Quellmar_CLAP PRIVATE
+    $<TARGET_PROPERTY:Quellmar,COMPILE_DEFINITIONS>
+    QUELLMAR_VERSION_STRING="${PROJECT_VERSION}")
+target_compile_options(Quellmar_CLAP PRIVATE ${QUELLMAR_DSP_OPTIONS})
+set_source_files_properties(${QUELLMAR_CLAP_SOURCES} PROPERTIES
+    COMPILE_OPTIONS "-Wall;-Wextra;-Wshadow;-Wno-sign-conversion")
+
+# Only `clap_entry` leaves the binary: the framework inside stays private to it, so two plug-ins
+# built on different copies of it can share a host.
+set_target_properties(Quellmar_CLAP PROPERTIES
+    OUTPUT_NAME Quellmar
+    PREFIX ""
+    SUFFIX ".clap"
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/Quellmar_artefacts/$<CONFIG>/CLAP
+    LINK_DEPENDS ${QUELLMAR_CLAP_EXPORTS})
+target_link_options(Quellmar_CLAP PRIVATE
+    -Wl,--version-script=${QUELLMAR_CLAP_EXPORTS}
+    -Wl,--no-undefined)
+
+install(FILES $<TARGET_FILE:Quellmar_CLAP> DESTINATION lib/clap)
