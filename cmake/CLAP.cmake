@@ -35,3 +35,37 @@ target_link_options(Quellmar_CLAP PRIVATE
     -Wl,--no-undefined)
 
 install(FILES $<TARGET_FILE:Quellmar_CLAP> DESTINATION lib/clap)
+
+# Our own small CLAP host, on the same headers, loads the built file and compares it with the
+# processor in process and with the command-line renderer.
+if(NOT QUELLMAR_BUILD_TESTS)
+    return()
+endif()
+
+file(GLOB QUELLMAR_CLAP_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/clap/*.cpp)
+add_executable(QuellmarClapTests
+    ${QUELLMAR_CLAP_TEST_SOURCES}
+    ${CMAKE_SOURCE_DIR}/tests/host/main.cpp
+    ${CMAKE_SOURCE_DIR}/tests/helpers/RealtimeCounters.cpp)
+quellmar_use_shared_code(QuellmarClapTests)
+target_include_directories(QuellmarClapTests PRIVATE ${QUELLMAR_CLAP_INCLUDE_DIR})
+find_package(X11 REQUIRED)
+target_link_libraries(QuellmarClapTests PRIVATE GTest::gtest X11::X11 ${CMAKE_DL_LIBS})
+target_compile_definitions(QuellmarClapTests PRIVATE
+    QUELLMAR_CLAP_FILE="$<TARGET_FILE:Quellmar_CLAP>"
+    QUELLMAR_RENDER_BINARY="$<TARGET_FILE:quellmar-render>"
+    QUELLMAR_VERSION_STRING="${PROJECT_VERSION}")
+# The counting malloc and lock functions must be the ones the loaded plug-in binds to.
+set_target_properties(QuellmarClapTests PROPERTIES ENABLE_EXPORTS ON)
+add_dependencies(QuellmarClapTests Quellmar_CLAP quellmar-render)
+
+gtest_discover_tests(QuellmarClapTests
+    TEST_FILTER "-ClapEditor.*"
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS clap)
+add_test(NAME QuellmarClapTests.Editor
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/host/with-display.sh
+            $<TARGET_FILE:QuellmarClapTests> --gtest_filter=ClapEditor.*)
+add_test(NAME QuellmarClap.ExportsOnlyClapEntry
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/clap/check-exports.sh $<TARGET_FILE:Quellmar_CLAP>)
+set_tests_properties(QuellmarClapTests.Editor QuellmarClap.ExportsOnlyClapEntry PROPERTIES LABELS clap)

@@ -1,5 +1,6 @@
 #include "ClapHost.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -256,7 +257,7 @@ std::vector<uint8_t> ClapHostedPlugin::saveState (size_t chunk)
     clap_ostream_t stream { &writer, [] (const clap_ostream_t* s, const void* buffer, uint64_t size) -> int64_t
     {
         auto& w = *static_cast<ByteWriter*> (s->ctx);
-        const auto n = std::min<uint64_t> (size, w.chunk);
+        const auto n = std::min<uint64_t> (size, (uint64_t) w.chunk);
         const auto* bytes = static_cast<const uint8_t*> (buffer);
         w.data.insert (w.data.end(), bytes, bytes + n);
         return (int64_t) n;
@@ -274,7 +275,7 @@ bool ClapHostedPlugin::loadState (const std::vector<uint8_t>& blob, size_t chunk
     clap_istream_t stream { &reader, [] (const clap_istream_t* s, void* buffer, uint64_t size) -> int64_t
     {
         auto& r = *static_cast<ByteReader*> (s->ctx);
-        const auto n = std::min<uint64_t> ({ size, r.chunk, r.data.size() - r.position });
+        const auto n = std::min<uint64_t> ({ size, (uint64_t) r.chunk, (uint64_t) (r.data.size() - r.position) });
         std::memcpy (buffer, r.data.data() + r.position, n);
         r.position += n;
         return (int64_t) n;
