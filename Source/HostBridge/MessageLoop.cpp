@@ -1,0 +1,34 @@
+// The framework's plug-in message thread needs its X11 declarations.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
+#include "MessageLoop.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <juce_audio_plugin_client/utility/juce_LinuxMessageThread.h>
+
+namespace HostBridge
+{
+struct MessageThread::Shared
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    juce::SharedResourcePointer<juce::MessageThread> thread;
+};
+
+MessageThread::MessageThread() : shared (std::make_unique<Shared>()) {}
+MessageThread::~MessageThread() = default;
+
+struct HostDrivenMessageLoop::Shared
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    juce::SharedResourcePointer<juce::HostDrivenEventLoop> loop;
+};
+
+HostDrivenMessageLoop::HostDrivenMessageLoop() : shared (std::make_unique<Shared>()) {}
+HostDrivenMessageLoop::~HostDrivenMessageLoop() = default;
+
+void HostDrivenMessageLoop::dispatchPending()
+{
+    shared->loop->processPendingEvents();
+}
+} // namespace HostBridge
