@@ -1,5 +1,6 @@
-# The CLAP plug-in `Quellmar.clap`: our own adapter in Source/CLAP over the processor, built on
-# the CLAP API headers Debian ships with dpf-source (the headers only; none of that framework's code).
+# The CLAP plug-in `Quellmar.clap`: our own adapter in Source/CLAP over the format-neutral
+# HostBridge (see LV2.cmake), built on the CLAP API headers Debian ships with dpf-source (the
+# headers only; none of that framework's code).
 find_path(QUELLMAR_CLAP_INCLUDE_DIR clap/entry.h
     PATHS /usr/share/dpf/distrho/src
     NO_DEFAULT_PATH
@@ -9,13 +10,9 @@ file(GLOB QUELLMAR_CLAP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Source/CLA
 set(QUELLMAR_CLAP_EXPORTS ${CMAKE_SOURCE_DIR}/Source/CLAP/clap-exports.map)
 
 add_library(Quellmar_CLAP MODULE ${QUELLMAR_CLAP_SOURCES})
-target_link_libraries(Quellmar_CLAP PRIVATE Quellmar QuellmarBinaryData)
-target_include_directories(Quellmar_CLAP PRIVATE
-    $<TARGET_PROPERTY:Quellmar,INCLUDE_DIRECTORIES>
-    ${QUELLMAR_CLAP_INCLUDE_DIR})
-target_compile_definitions(Quellmar_CLAP PRIVATE
-    $<TARGET_PROPERTY:Quellmar,COMPILE_DEFINITIONS>
-    QUELLMAR_VERSION_STRING="${PROJECT_VERSION}")
+target_link_libraries(Quellmar_CLAP PRIVATE QuellmarHostBridge)
+target_include_directories(Quellmar_CLAP PRIVATE ${QUELLMAR_CLAP_INCLUDE_DIR})
+target_compile_definitions(Quellmar_CLAP PRIVATE QUELLMAR_VERSION_STRING="${PROJECT_VERSION}")
 target_compile_options(Quellmar_CLAP PRIVATE ${QUELLMAR_DSP_OPTIONS})
 set_source_files_properties(${QUELLMAR_CLAP_SOURCES} PROPERTIES
     COMPILE_OPTIONS "-Wall;-Wextra;-Wshadow;-Wno-sign-conversion")

@@ -37,7 +37,7 @@ ClapEditor::~ClapEditor()
 
     editor.reset();
     // Whatever the teardown posted runs now, while this thread is still the message thread.
-    eventLoop.processPendingEvents();
+    eventLoop.dispatchPending();
 }
 
 void ClapEditor::setScale (double newScale)
@@ -76,5 +76,5 @@ void ClapEditor::setVisible (bool shouldBeVisible)
 
 void ClapEditor::idle()
 {
-    eventLoop.processPendingEvents();
+    eventLoop.dispatchPending();
 }

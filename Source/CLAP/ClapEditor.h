@@ -1,8 +1,8 @@
 #pragma once
 
-#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include "../HostBridge/MessageLoop.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_audio_plugin_client/utility/juce_LinuxMessageThread.h>
 
 #include <clap/ext/gui.h>
 
@@ -28,7 +28,7 @@ public:
 private:
     class Holder;
 
-    juce::HostDrivenEventLoop eventLoop;
+    HostBridge::HostDrivenMessageLoop eventLoop;
     juce::AudioProcessor& processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<Holder> holder;

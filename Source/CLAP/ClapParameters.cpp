@@ -17,22 +17,24 @@ namespace
     constexpr auto paramValue = (uint16_t) CLAP_EVENT_PARAM_VALUE;
 }
 
-ClapParameters::ClapParameters (QuellmarAudioProcessor& p) : processor (p)
+ClapParameters::ClapParameters (HostBridge::ProcessorHost& b) : bridge (b)
 {
-    processor.addListener (this);
+    bridge.getProcessor().addListener (this);
 }
 
 ClapParameters::~ClapParameters()
 {
-    processor.removeListener (this);
+    bridge.getProcessor().removeListener (this);
+}
+
+HostBridge::ProcessorHost::Parameter ClapParameters::bridgeParameter (clap_id id) noexcept
+{
+    return id == widthId ? HostBridge::ProcessorHost::width : HostBridge::ProcessorHost::enabled;
 }
 
 juce::RangedAudioParameter* ClapParameters::processorParameter (clap_id id) const
 {
-    if (id == widthId || id == enabledId)
-        return dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[(int) id]);
-
-    return nullptr;
+    return isProcessorParameter (id) ? &bridge.parameterOf (bridgeParameter (id)) : nullptr;
 }
 
 //==============================================================================
@@ -62,7 +64,7 @@ bool ClapParameters::getInfo (uint32_t index, clap_param_info_t& info) const
     copyText (param->getName (CLAP_NAME_SIZE - 1), info.name, sizeof (info.name));
     info.min_value = range.start;
     info.max_value = range.end;
-    info.default_value = range.convertFrom0to1 (param->getDefaultValue());
+    info.default_value = bridge.defaultValueOf (bridgeParameter (index));
     return true;
 }
 
@@ -74,13 +76,11 @@ bool ClapParameters::getValue (clap_id id, double& value) const
         return true;
     }
 
-    if (const auto* param = processorParameter (id))
-    {
-        value = param->convertFrom0to1 (param->getValue());
-        return true;
-    }
+    if (! isProcessorParameter (id))
+        return false;
 
-    return false;
+    value = bridge.getParameter (bridgeParameter (id));
+    return true;
 }
 
 bool ClapParameters::valueToText (clap_id id, double value, char* text, uint32_t size) const
@@ -143,20 +143,12 @@ void ClapParameters::applyEvent (const clap_event_header_t& event) noexcept
         return;
     }
 
-    auto* param = processorParameter (change.param_id);
-
-    if (param == nullptr)
+    if (! isProcessorParameter (change.param_id))
         return;
 
-    // Through the parameter's own range: clamped, then snapped to its grid when it is set.
-    const auto normalised = param->convertTo0to1 ((float) change.value);
-
-    if (normalised == param->getValue())
-        return;
-
+    // Through the parameter's own range: clamped, then snapped to its grid.
     applyingThread.store (juce::Thread::getCurrentThreadId());
-    param->setValue (normalised);
-    param->sendValueChangedMessageToListeners (param->getValue());
+    bridge.setParameter (bridgeParameter (change.param_id), (float) change.value);
     applyingThread.store (nullptr);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../PluginProcessor.h"
+#include "../HostBridge/ProcessorHost.h"
 
 #include <clap/events.h>
 #include <clap/ext/params.h>
@@ -27,7 +27,7 @@ public:
 
     static constexpr uint32_t numParameters = 3;
 
-    explicit ClapParameters (QuellmarAudioProcessor& processor);
+    explicit ClapParameters (HostBridge::ProcessorHost& bridge);
     ~ClapParameters() override;
 
     // Main thread
@@ -65,6 +65,8 @@ private:
         double value;
     };
 
+    static bool isProcessorParameter (clap_id id) noexcept  { return id == widthId || id == enabledId; }
+    static HostBridge::ProcessorHost::Parameter bridgeParameter (clap_id id) noexcept;
     juce::RangedAudioParameter* processorParameter (clap_id id) const;
     void queue (uint16_t type, clap_id id, double value);
 
@@ -73,7 +75,7 @@ private:
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override;
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
 
-    QuellmarAudioProcessor& processor;
+    HostBridge::ProcessorHost& bridge;
     std::atomic<bool> bypassed { false };
     std::atomic<bool> echoToHost { true };
 

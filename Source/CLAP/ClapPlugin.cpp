@@ -6,7 +6,9 @@
 
 #include <cstring>
 
-ClapPlugin::ClapPlugin (const clap_host_t* h, const clap_plugin_descriptor_t* descriptor) : host (h)
+ClapPlugin::ClapPlugin (const clap_host_t* h, const clap_plugin_descriptor_t* descriptor)
+    : host (h),
+      bridge (juce::AudioProcessor::wrapperType_Undefined)
 {
     plugin = ClapExtensions::makePlugin (descriptor, this);
 }
@@ -38,32 +40,29 @@ bool ClapPlugin::activate (double sampleRate, uint32_t maxFrames)
 
     activeSampleRate = sampleRate;
     activeMaxFrames = maxFrames;
-    processor.setRateAndBufferSizeDetails (sampleRate, (int) maxFrames);
-    processor.prepareToPlay (sampleRate, (int) maxFrames);
-    firstBlockAfterActivation = true;
+    bridge.activate (sampleRate, (int) maxFrames);
     return true;
 }
 
 void ClapPlugin::deactivate()
 {
-    processor.releaseResources();
+    bridge.deactivate();
 }
 
 void ClapPlugin::reset() noexcept
 {
-    // Back to the steady state of a fresh activation: no ramp in progress, empty filters.
-    processor.prepareToPlay (activeSampleRate, (int) activeMaxFrames);
+    // Back to the steady start of a fresh activation: no ramp in progress, empty filters.
+    bridge.activate (activeSampleRate, (int) activeMaxFrames);
 }
 
-void ClapPlugin::processRange (float* const* channels, uint32_t start, uint32_t numFrames) noexcept
+void ClapPlugin::processRange (const float* const* in, float* const* out, uint32_t start, uint32_t numFrames) noexcept
 {
-    float* range[2] = { channels[0] + start, channels[1] + start };
-    block.setDataToReferTo (range, 2, (int) numFrames);
+    const auto n = (int) numFrames;
 
     if (parameters.isBypassed())
-        processor.processBlockBypassed (block, noMidi);
+        bridge.processBypassed (in[0] + start, in[1] + start, out[0] + start, out[1] + start, n);
     else
-        processor.processBlock (block, noMidi);
+        bridge.process (in[0] + start, in[1] + start, out[0] + start, out[1] + start, n);
 }
 
 clap_process_status ClapPlugin::process (const clap_process_t& p) noexcept
@@ -77,11 +76,6 @@ clap_process_status ClapPlugin::process (const clap_process_t& p) noexcept
     float* const* out = p.audio_outputs[0].data32;
     const float* const* in = p.audio_inputs[0].data32;
 
-    // Out of place, the input is copied over first and processed where it lands.
-    for (int ch = 0; ch < 2; ++ch)
-        if (in[ch] != out[ch])
-            std::memcpy (out[ch], in[ch], numFrames * sizeof (float));
-
     if (p.out_events != nullptr)
         parameters.sendEventsToHost (*p.out_events);
 
@@ -89,20 +83,9 @@ clap_process_status ClapPlugin::process (const clap_process_t& p) noexcept
     const auto numEvents = events != nullptr ? events->size (events) : 0u;
     uint32_t next = 0;
 
-    // Events at the block's first frame belong to it; right after activation they are where the
-    // processor starts, as a host restoring its automation means them, not something to ramp to.
-    while (next < numEvents && events->get (events, next)->time == 0)
-        parameters.applyEvent (*events->get (events, next++));
-
-    if (firstBlockAfterActivation)
-    {
-        firstBlockAfterActivation = false;
-
-        if (next > 0)
-            processor.prepareToPlay (activeSampleRate, (int) activeMaxFrames);
-    }
-
     // The block is split at each event time, so every change lands on the frame the host gave it.
+    // Events at frame 0 come before any audio: right after activation they are where the
+    // processor starts steady, as a host restoring its automation means them.
     uint32_t start = 0;
 
     while (start < numFrames)
@@ -123,7 +106,7 @@ clap_process_status ClapPlugin::process (const clap_process_t& p) noexcept
             ++next;
         }
 
-        processRange (out, start, end - start);
+        processRange (in, out, start, end - start);
         start = end;
     }
 
@@ -154,9 +137,7 @@ void ClapPlugin::onMainThread() {}
 //==============================================================================
 bool ClapPlugin::saveState (const clap_ostream_t& stream)
 {
-    juce::MemoryBlock blob;
-    processor.getStateInformation (blob);
-
+    const auto blob = bridge.getState();
     const auto* data = static_cast<const char*> (blob.getData());
     auto remaining = (int64_t) blob.getSize();
 
@@ -197,7 +178,7 @@ bool ClapPlugin::loadState (const clap_istream_t& stream)
             return false;
     }
 
-    parameters.withoutEcho ([&] { processor.setStateInformation (blob.getData(), (int) blob.getSize()); });
+    parameters.withoutEcho ([&] { bridge.setState (blob.getData(), blob.getSize()); });
 
     if (hostParams != nullptr && hostParams->rescan != nullptr)
         hostParams->rescan (host, CLAP_PARAM_RESCAN_VALUES);
@@ -218,7 +199,7 @@ bool ClapPlugin::createGui()
     if (gui != nullptr)
         return false;
 
-    gui = std::make_unique<ClapEditor> (processor);
+    gui = std::make_unique<ClapEditor> (bridge.getProcessor());
 
     if (! gui->isValid() || ! hostTimers->register_timer (host, 16, &guiTimer))
     {

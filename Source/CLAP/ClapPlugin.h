@@ -3,6 +3,9 @@
 #include "ClapEditor.h"
 #include "ClapParameters.h"
 
+#include "../HostBridge/MessageLoop.h"
+#include "../HostBridge/ProcessorHost.h"
+
 #include <clap/host.h>
 #include <clap/plugin.h>
 #include <clap/ext/params.h>
@@ -46,23 +49,19 @@ public:
     void onTimer (clap_id timer);
 
 private:
-    void processRange (float* const* channels, uint32_t start, uint32_t numFrames) noexcept;
+    void processRange (const float* const* in, float* const* out, uint32_t start, uint32_t numFrames) noexcept;
 
     clap_plugin_t plugin;
     const clap_host_t* host;
     const clap_host_params_t* hostParams = nullptr;
     const clap_host_timer_support_t* hostTimers = nullptr;
 
-    juce::ScopedJuceInitialiser_GUI framework;
-    juce::SharedResourcePointer<juce::MessageThread> messageThread;
-    QuellmarAudioProcessor processor;
-    ClapParameters parameters { processor };
+    HostBridge::MessageThread messageThread;
+    HostBridge::ProcessorHost bridge;
+    ClapParameters parameters { bridge };
 
-    juce::AudioBuffer<float> block;     // refers to the host's buffers, never owns samples
-    juce::MidiBuffer noMidi;
     double activeSampleRate = 0.0;
     uint32_t activeMaxFrames = 0;
-    bool firstBlockAfterActivation = false;
 
     std::unique_ptr<ClapEditor> gui;
     clap_id guiTimer = CLAP_INVALID_ID;
