@@ -334,8 +334,3 @@ std::vector<ClapOutputEvent> ClapHostedPlugin::takeOutputEvents()
     outputCount.store (0);
     return taken;
 }
-
-std::string builtClapFile()
-{
-    return QUELLMAR_CLAP_FILE;
-}

@@ -133,6 +133,6 @@ private:
     clap_output_events_t outputEvents {};
 };
 
-/** The built plug-in file and the ID it offers. */
+/** The build's plug-in file (defined by the tests) and the ID it offers. */
 std::string builtClapFile();
 inline constexpr const char* quellmarClapId = "audio.tarnwick.quellmar";

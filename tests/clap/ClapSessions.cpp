@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+std::string builtClapFile()
+{
+    return QUELLMAR_CLAP_FILE;
+}
+
 juce::AudioBuffer<float> makeStereoNoise (int numSamples, juce::int64 seed)
 {
     juce::Random random (seed);
