@@ -9,11 +9,12 @@ namespace HostedClap
 namespace
 {
     /** One parameter of the hosted plug-in; a change is sent with the next block. */
-    class Parameter final : public juce::AudioProcessorParameter
+    class ClapParameter final : public juce::AudioPluginInstance::HostedParameter
     {
     public:
-        Parameter (const clap_param_info_t& i) : info (i), value (normalise (i.default_value)) {}
+        explicit ClapParameter (const clap_param_info_t& i) : info (i), value (normalise (i.default_value)) {}
 
+        juce::String getParameterID() const override    { return juce::String (info.id); }
         float getValue() const override                 { return value; }
         void setValue (float v) override                { value = v; pending = true; }
         float getDefaultValue() const override          { return normalise (info.default_value); }
@@ -53,9 +54,9 @@ namespace
 
                 if (hosted.params->get_info (hosted.plugin, i, &info))
                 {
-                    auto parameter = std::make_unique<Parameter> (info);
+                    auto parameter = std::make_unique<ClapParameter> (info);
                     clapParameters.push_back (parameter.get());
-                    addParameter (parameter.release());
+                    addHostedParameter (std::move (parameter));
                 }
             }
 
@@ -108,7 +109,7 @@ namespace
 
     private:
         ClapHostedPlugin hosted;
-        std::vector<Parameter*> clapParameters;
+        std::vector<ClapParameter*> clapParameters;
         ClapEventList events;
     };
 
