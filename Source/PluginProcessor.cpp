@@ -72,7 +72,7 @@ void QuellmarAudioProcessor::prepareToPlay (double sampleRate, int)
     smoothedWidth.reset (WidthKernel::widthRampSteps (sampleRate));
     smoothedWidth.setCurrentAndTargetValue (widthValue.load());
     smoothedEnabled.reset (WidthKernel::enabledRampSteps (sampleRate));
-    smoothedEnabled.setCurrentAndTargetValue (WidthKernel::onStateFor (enabledValue.load()));
+    smoothedEnabled.setCurrentAndTargetValue (hostBypassed ? 0.0f : WidthKernel::onStateFor (enabledValue.load()));
     lowpassStateL = 0.0f;
     lowpassStateR = 0.0f;
     lowpassCoeff = WidthKernel::lowpassCoefficientFor (sampleRate);
@@ -82,14 +82,25 @@ void QuellmarAudioProcessor::releaseResources() {}
 
 void QuellmarAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    processStereoBlock (buffer, false);
+}
+
+void QuellmarAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processStereoBlock (buffer, true);
+}
+
+void QuellmarAudioProcessor::processStereoBlock (juce::AudioBuffer<float>& buffer, bool bypassedByHost) noexcept
+{
     const juce::ScopedNoDenormals noDenormals;
 
     // A mono buffer is none of ours to touch; the ramps wait for the next stereo block.
     if (buffer.getNumChannels() < 2)
         return;
 
+    hostBypassed = bypassedByHost;
     smoothedWidth.setTargetValue (widthValue.load());
-    smoothedEnabled.setTargetValue (WidthKernel::onStateFor (enabledValue.load()));
+    smoothedEnabled.setTargetValue (bypassedByHost ? 0.0f : WidthKernel::onStateFor (enabledValue.load()));
 
     const auto numSamples = buffer.getNumSamples();
 

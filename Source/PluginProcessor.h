@@ -22,6 +22,12 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
+    /** The host's own bypass (a format adapter's bypass switch): fades the effect out over the
+        same 20 ms as switching `enabled` off, and back in once processBlock resumes. `enabled`
+        itself is left alone. Real-time safe, like processBlock. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
+
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -47,11 +53,18 @@ public:
 private:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
+    // Both block entry points: the host's bypass only changes the on-state's target.
+    void processStereoBlock (juce::AudioBuffer<float>& buffer, bool bypassedByHost) noexcept;
+
     LinearRamp smoothedWidth;
     LinearRamp smoothedEnabled;
     float lowpassStateL = 0.0f;
     float lowpassStateR = 0.0f;
     float lowpassCoeff = 0.0f;
+
+    // Whether the last block came through the host's bypass, so that a prepare while bypassed
+    // leaves the effect faded out instead of fading it out again from full.
+    bool hostBypassed = false;
 
     // Held from construction so the audio thread never looks a parameter up by name.
     std::atomic<float>& widthValue;

@@ -7,7 +7,6 @@ find_path(QUELLMAR_CLAP_INCLUDE_DIR clap/entry.h
     REQUIRED)
 
 file(GLOB QUELLMAR_CLAP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Source/CLAP/*.cpp)
-set(QUELLMAR_CLAP_EXPORTS ${CMAKE_SOURCE_DIR}/Source/CLAP/clap-exports.map)
 
 add_library(Quellmar_CLAP MODULE ${QUELLMAR_CLAP_SOURCES})
 target_link_libraries(Quellmar_CLAP PRIVATE QuellmarHostBridge)
@@ -25,11 +24,10 @@ set_target_properties(Quellmar_CLAP PROPERTIES
     SUFFIX ".clap"
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON
-    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/Quellmar_artefacts/$<CONFIG>/CLAP
-    LINK_DEPENDS ${QUELLMAR_CLAP_EXPORTS})
-target_link_options(Quellmar_CLAP PRIVATE
-    -Wl,--version-script=${QUELLMAR_CLAP_EXPORTS}
-    -Wl,--no-undefined)
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/Quellmar_artefacts/$<CONFIG>/CLAP)
+target_link_options(Quellmar_CLAP PRIVATE -Wl,--no-undefined)
+quellmar_export_only(Quellmar_CLAP clap_entry)
+quellmar_add_export_test(Quellmar_CLAP $<TARGET_FILE:Quellmar_CLAP> clap_entry)
 
 install(FILES $<TARGET_FILE:Quellmar_CLAP> DESTINATION lib/clap)
 
@@ -63,6 +61,4 @@ gtest_discover_tests(QuellmarClapTests
 add_test(NAME QuellmarClapTests.Editor
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/host/with-display.sh
             $<TARGET_FILE:QuellmarClapTests> --gtest_filter=ClapEditor.*)
-add_test(NAME QuellmarClap.ExportsOnlyClapEntry
-    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/clap/check-exports.sh $<TARGET_FILE:Quellmar_CLAP>)
-set_tests_properties(QuellmarClapTests.Editor QuellmarClap.ExportsOnlyClapEntry PROPERTIES LABELS clap)
+set_tests_properties(QuellmarClapTests.Editor PROPERTIES LABELS clap)

@@ -5,13 +5,14 @@ if(NOT QUELLMAR_BUILD_TESTS)
 endif()
 
 file(GLOB QUELLMAR_HOST_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/host/*.cpp)
-add_executable(QuellmarHostTests ${QUELLMAR_HOST_TEST_SOURCES})
+# The allocation counters of the unit tests see what the hosted plug-in does on this thread too.
+add_executable(QuellmarHostTests ${QUELLMAR_HOST_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/tests/helpers/RealtimeCounters.cpp)
 
 # The in-process reference is the plug-in's own source compiled into this executable, not the
 # shared-code library: that library carries a JUCE built without hosting, and two JUCE copies in
 # one program would clash. The sources get the same flags, so the DSP compiles to the same code.
 target_sources(QuellmarHostTests PRIVATE ${QUELLMAR_SOURCES})
-target_include_directories(QuellmarHostTests PRIVATE ${CMAKE_SOURCE_DIR}/Source ${CMAKE_SOURCE_DIR}/tests/host)
+target_include_directories(QuellmarHostTests PRIVATE ${CMAKE_SOURCE_DIR}/Source ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/tests/host)
 target_compile_options(QuellmarHostTests PRIVATE ${QUELLMAR_DSP_OPTIONS})
 
 target_link_libraries(QuellmarHostTests PRIVATE

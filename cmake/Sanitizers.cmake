@@ -19,6 +19,13 @@ set(QUELLMAR_SANITIZER_FLAGS -fsanitize=${QUELLMAR_SANITIZE} -fno-omit-frame-poi
 target_compile_options(Quellmar PUBLIC ${QUELLMAR_SANITIZER_FLAGS} ${QUELLMAR_LINE_TABLES_ONLY})
 target_link_options(Quellmar PUBLIC ${QUELLMAR_SANITIZER_FLAGS})
 
+# clang links its sanitizer runtimes into programs only: a plug-in module built so leaves their
+# symbols to the program that loads it (the VST3 block probe), against the framework's
+# --no-undefined.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND TARGET Quellmar_VST3)
+    target_link_options(Quellmar_VST3 PRIVATE LINKER:-z,undefs)
+endif()
+
 # ThreadSanitizer runs only the concurrency test, in an executable of its own: no other test
 # has threads to race, and the build stays short.
 if(QUELLMAR_SANITIZE MATCHES "thread" AND QUELLMAR_BUILD_TESTS)

@@ -55,6 +55,10 @@ TEST (RealtimeCounters, CountEveryAllocationAndLockOfTheArmedThread)
 {
     for (const auto& control : controls)
     {
+        // Once unprobed first: constructing a control's function-local static registers its
+        // destructor with atexit, which allocates whenever the C library's table is full.
+        control.action();
+
         Counts counts;
         {
             ScopedProbe probe;

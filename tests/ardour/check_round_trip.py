@@ -162,6 +162,34 @@ class Checker:
         return self.result(differing == 0 and not short, name, "render too short" if short else
                            f"{differing} of {2 * WINDOW_LENGTH} samples differ from the input")
 
+    def faded_out(self, name, input_key, output_key, fade):
+        """A render that starts with the effect on and bypassed: the effect fades over the first
+        `fade` samples (after the host's own short region fade-in), never cut, and from then on
+        the input comes back bit for bit for the rest of the first second."""
+        try:
+            source, rendered = self.stereo(input_key), self.stereo(output_key)
+        except (KeyError, OSError, ValueError) as e:
+            return self.result(False, name, f"no render to compare ({e})")
+        if min(len(rendered[0]), len(rendered[1])) < SECOND:
+            return self.result(False, name, "render too short")
+        region_fade = 64
+        half = (region_fade + fade) // 2
+
+        def difference(start, end):
+            return [b - a for ch in (0, 1) for a, b in zip(source[ch][start:end], rendered[ch][start:end])]
+
+        def rms(values):
+            return math.sqrt(sum(v * v for v in values) / len(values))
+
+        during = difference(region_fade, fade)
+        after = difference(fade, SECOND)
+        changed = sum(1 for d in during if d != 0.0) / len(during)
+        left_after = sum(1 for d in after if d != 0.0)
+        early, late = rms(difference(region_fade, half)), rms(difference(half, fade))
+        ok = changed > 0.9 and left_after == 0 and early > 2 * late > 0
+        return self.result(ok, name, f"{changed:.0%} of the samples in the fade differ from the input, falling"
+                                     f" from rms {early:.2e} to {late:.2e}; {left_after} differ after it")
+
     def control(self, name, key, expected, plugin_evidence=None):
         """The host's control for a parameter shows `expected`.
 
@@ -249,6 +277,11 @@ def main():
                   restored and c.restore_evidence("B", "enabled", 0.0, b_ok))
     c.control("reopened track B switched on: width control", "switched-on.B.width", 0.75,
               c.restore_evidence("B", "width", 0.75, b_on))
+
+    # The host's bypass button on track A's insert: a 20 ms fade, not a cut, and Enabled stays on.
+    bypass_ok = c.faded_out("host bypass of track A fades out over 20 ms", "input.A", "bypassed.A", RATE // 50)
+    c.control("host bypass leaves track A's enabled control on", "bypassed.A.enabled", 1.0,
+              c.restore_evidence("A", "enabled", 1.0, bypass_ok))
 
     print(f"{label}: {c.passed} passed, {c.failed} failed, {c.host_faults} host faults")
     return 1 if c.failed else 0

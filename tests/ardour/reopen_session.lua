@@ -1,7 +1,7 @@
 -- Second host process of the round trip: reopens the saved session, reports what the host's
 -- controls show for the restored plug-ins, and renders both tracks again. Then it switches
 -- the plug-in of track B on through the host's control, so that the restored width of a
--- plug-in that was saved switched off becomes audible.
+-- plug-in that was saved switched off becomes audible, and bypasses track A's insert.
 --
 -- Arguments: <session_lib.lua> <vst3|lv2> <session folder> <session name> <report file>
 
@@ -27,6 +27,12 @@ lib.bounce (report, "reopened.B", trackB, 0, 2 * second, pluginB)
 lib.setControl (lib.controls (pluginB).enabled, 1)
 lib.bounce (report, "switched-on.B", trackB, 0, 2 * second, pluginB)
 lib.reportControls (report, "switched-on.B", format, pluginB)
+
+-- The host's own bypass of track A's insert, as its bypass button does it: a plug-in with a
+-- bypass switch of its own keeps running with the switch on, and fades out.
+pluginA:to_insert ():enable (false)
+lib.bounce (report, "bypassed.A", trackA, 0, second, pluginA)
+lib.reportControls (report, "bypassed.A", format, pluginA)
 
 close_session ()
 report ("reopen.done", 1)

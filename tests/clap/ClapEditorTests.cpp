@@ -13,7 +13,14 @@ namespace
 /** The host's window that the editor goes into, on a display connection of the host's own. */
 struct ParentWindow
 {
-    Display* display = XOpenDisplay (nullptr);
+    // One connection for the whole run, as a host keeps one.
+    static Display* hostDisplay()
+    {
+        static Display* const display = XOpenDisplay (nullptr);
+        return display;
+    }
+
+    Display* display = hostDisplay();
     Window window = 0;
 
     ParentWindow()
@@ -32,7 +39,7 @@ struct ParentWindow
             return;
 
         XDestroyWindow (display, window);
-        XCloseDisplay (display);
+        XSync (display, False);
     }
 
     /** The plug-in's window inside ours, or 0. */
@@ -63,7 +70,9 @@ struct ParentWindow
                 event.xbutton.window = target;
                 event.xbutton.root = DefaultRootWindow (display);
                 event.xbutton.subwindow = 0;
-                event.xbutton.time = CurrentTime;
+                // Real times, as a server stamps them: the framework counts clicks by them.
+                event.xbutton.time = (Time) std::chrono::duration_cast<std::chrono::milliseconds> (
+                                         std::chrono::steady_clock::now().time_since_epoch()).count();
                 event.xbutton.x = x;
                 event.xbutton.y = y;
                 event.xbutton.same_screen = True;
@@ -86,6 +95,22 @@ void pumpTimers (ClapHostedPlugin& hosted, std::chrono::milliseconds duration, i
         timerCalls += hosted.runDueTimers();
         std::this_thread::sleep_for (std::chrono::milliseconds (2));
     }
+}
+
+/** Double-clicks the knob until the width is back at its default: a window just mapped may not
+    take the first clicks yet, as with a user clicking while it appears. */
+bool doubleClickKnobUntilReset (const ParentWindow& parent, Window child, ClapHostedPlugin& hosted, int& timerCalls)
+{
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        parent.doubleClick (child, 175, 173);
+        pumpTimers (hosted, std::chrono::milliseconds (300), timerCalls);
+
+        if (hosted.paramValue (0) == 0.0)
+            return true;
+    }
+
+    return false;
 }
 
 /** Gesture begin, a value of `value`, gesture end for the parameter, in that order among the events. */
@@ -188,10 +213,7 @@ TEST (ClapEditor, EmbedsAtItsSizeWhileAudioRunsAndReportsGestures)
             // A double-click on the knob returns the width to its default, as one gesture.
             hosted.takeOutputEvents();
             const auto flushesBefore = hosted.flushRequests.load();
-            parent.doubleClick (child, 175, 173);
-            pumpTimers (hosted, std::chrono::milliseconds (400), timerCalls);
-
-            EXPECT_EQ (hosted.paramValue (0), 0.0);
+            EXPECT_TRUE (doubleClickKnobUntilReset (parent, child, hosted, timerCalls));
             EXPECT_GT (hosted.flushRequests.load(), flushesBefore);
             EXPECT_TRUE (hasGesture (hosted.takeOutputEvents(), 0, 0.0));
         }
@@ -235,9 +257,7 @@ TEST (ClapEditor, GesturesReachAnInactiveHostThroughFlush)
     const auto child = parent.child();
     ASSERT_NE (child, 0u);
 
-    parent.doubleClick (child, 175, 173);
-    pumpTimers (hosted, std::chrono::milliseconds (300), timerCalls);
-
+    ASSERT_TRUE (doubleClickKnobUntilReset (parent, child, hosted, timerCalls));
     ASSERT_GT (hosted.flushRequests.load(), 0);
     hosted.flushParams();
     EXPECT_TRUE (hasGesture (hosted.takeOutputEvents(), 0, 0.0));

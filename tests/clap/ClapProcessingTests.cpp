@@ -190,11 +190,19 @@ TEST_F (ClapProcessing, HostBypassGoesThroughTheProcessorsBypassedPath)
     const auto output = renderThroughClap (hosted, session, input);
     EXPECT_TRUE (sameBits (output, renderInProcess (session, input)));
 
-    // Once bypassed and past the fade, the input comes through untouched.
-    const auto settled = 3000 + 2 * 882;
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = settled; i < 9000; ++i)
-            ASSERT_EQ (output.getSample (ch, i), input.getSample (ch, i)) << "channel " << ch << " sample " << i;
+    // The host's bypass fades like Enabled, over 20 ms (882 frames at 44.1 kHz): out from the
+    // processed sound, to the input untouched from the fade's last frame on, and back in after.
+    const auto dry = [&] (int i) { return output.getSample (0, i) == input.getSample (0, i) && output.getSample (1, i) == input.getSample (1, i); };
+    EXPECT_FALSE (dry (2999));
+    EXPECT_FALSE (dry (3000));
+    EXPECT_FALSE (dry (3000 + 440));
+    EXPECT_FALSE (dry (3000 + 880));
+
+    for (int i = 3000 + 881; i < 9000; ++i)
+        ASSERT_TRUE (dry (i)) << "sample " << i;
+
+    EXPECT_FALSE (dry (9000));
+    EXPECT_FALSE (dry (9000 + 881));
 
     EXPECT_EQ (hosted.paramValue (2), 0.0);
 }

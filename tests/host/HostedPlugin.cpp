@@ -88,6 +88,12 @@ std::string formatName (PluginFormatKind kind)
 
 juce::File builtBundle (PluginFormatKind kind)
 {
+    // A packaged or installed copy can be tested in place of the build's own bundles.
+    const auto* fromEnvironment = std::getenv (kind == PluginFormatKind::vst3 ? "QUELLMAR_VST3_BUNDLE" : "QUELLMAR_LV2_BUNDLE");
+
+    if (fromEnvironment != nullptr && *fromEnvironment != 0)
+        return juce::File (fromEnvironment);
+
     return juce::File (kind == PluginFormatKind::vst3 ? QUELLMAR_VST3_BUNDLE : QUELLMAR_LV2_BUNDLE);
 }
 

@@ -26,7 +26,8 @@ std::unique_ptr<juce::AudioPluginInstance> createHostedInstance (PluginFormatKin
     is loaded: the tests check that it lies inside the build's bundle, not an installed copy. */
 juce::String loadedBinaryPath (PluginFormatKind kind);
 
-/** The bundle the build made for that format. */
+/** The bundle the build made for that format, or the one QUELLMAR_VST3_BUNDLE or
+    QUELLMAR_LV2_BUNDLE names in the environment. */
 juce::File builtBundle (PluginFormatKind kind);
 
 /** Prints the format by name in test names and failure messages. */

@@ -131,9 +131,9 @@ TEST_P (HostedProcessing, MatchesInProcessThroughRepeatedPrepares)
         shrink, { 64 }, { 1000 }, { 64 },
     };
 
-    // The framework's VST3 client copies each block into scratch space of the announced size, so a
-    // larger block overruns the heap; VST3 forbids such blocks, so they are only played to the LV2.
-    expectSameAsInProcess (GetParam() == PluginFormatKind::vst3 ? plan.withBlocksWithinAnnouncedSize() : plan, 3);
+    // VST3 forbids blocks larger than announced, but some hosts send them: our VST3 client plays
+    // them in slices of the announced size, which must sound the same as one block.
+    expectSameAsInProcess (plan, 3);
 }
 
 TEST_P (HostedProcessing, MatchesInProcessUnderRandomAutomation)
@@ -159,6 +159,41 @@ TEST_P (HostedProcessing, MatchesInProcessUnderRandomAutomation)
     }
 
     expectSameAsInProcess (plan, 5);
+}
+
+TEST_P (HostedProcessing, HostBypassFadesOutAndBackInAsInProcess)
+{
+    // The host's bypass switch, toggled mid-signal at a wide setting: the plug-in must fade as
+    // the processor's own bypassed processing does (20 ms each way, never a cut), and it must
+    // stay put in `enabled`.
+    constexpr auto bypassParameter = QuellmarParameter::hostBypass;
+    RenderPlan plan = RenderPlan::uniform (48000.0, 256, 256 * 40);
+    plan.steps[0].changes = { { widthParameter, widthValue (0.9f) } };
+    plan.steps[4].changes = { { bypassParameter, 1.0f } };
+    plan.steps[14].changes = { { bypassParameter, 0.0f } };
+    plan.steps[20].changes = { { bypassParameter, 1.0f } };      // back in for less than a fade
+    plan.steps[22].changes = { { bypassParameter, 0.0f } };
+
+    const auto plugin = createHostedInstance (GetParam(), plan.sampleRate, plan.announcedBlockSize);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_NE (plugin->getBypassParameter(), nullptr) << "the host sees no bypass switch";
+
+    const auto input = makeNoise (plan.totalSamples(), 17);
+    const auto hosted = render (*plugin, plan, input);
+    EXPECT_TRUE (bitIdentical (hosted, renderInProcess (plan, input, prepareForwardingOf (GetParam()))));
+    EXPECT_EQ (findParameter (*plugin, enabledParameter)->getValue(), 1.0f);
+
+    // Faded out fully while bypassed: those samples are the input's own bits.
+    const auto dryFrom = 4 * 256 + 960;
+    juce::AudioBuffer<float> dryPart (2, 14 * 256 - dryFrom), inputPart (2, 14 * 256 - dryFrom);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        dryPart.copyFrom (ch, 0, hosted, ch, dryFrom, dryPart.getNumSamples());
+        inputPart.copyFrom (ch, 0, input, ch, dryFrom, inputPart.getNumSamples());
+    }
+
+    EXPECT_TRUE (bitIdentical (dryPart, inputPart));
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedProcessing, ::testing::ValuesIn (allFormats), FormatNamer());

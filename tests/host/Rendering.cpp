@@ -7,6 +7,9 @@
 
 juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& processor, QuellmarParameter parameter)
 {
+    if (parameter == QuellmarParameter::hostBypass)
+        return processor.getBypassParameter();
+
     const auto* name = parameter == QuellmarParameter::width ? "Width" : "Enabled";
 
     for (auto* candidate : processor.getParameters())
@@ -24,27 +27,6 @@ int RenderPlan::totalSamples() const
         total += step.numSamples;
 
     return total;
-}
-
-RenderPlan RenderPlan::withBlocksWithinAnnouncedSize() const
-{
-    RenderPlan split { sampleRate, announcedBlockSize, {} };
-    auto announced = announcedBlockSize;
-
-    for (const auto& step : steps)
-    {
-        if (step.prepare && step.announcedBlockSize > 0)
-            announced = step.announcedBlockSize;
-
-        auto first = step;
-        first.numSamples = juce::jmin (step.numSamples, announced);
-        split.steps.push_back (first);
-
-        for (int done = first.numSamples; done < step.numSamples; done += announced)
-            split.steps.push_back ({ juce::jmin (announced, step.numSamples - done) });
-    }
-
-    return split;
 }
 
 RenderPlan RenderPlan::uniform (double sampleRate, int blockSize, int numSamples)
@@ -86,6 +68,7 @@ namespace
 
         juce::MidiBuffer midi;
         int position = 0;
+        bool bypassedByCalls = false;
 
         for (const auto& step : plan.steps)
         {
@@ -103,11 +86,17 @@ namespace
 
             for (const auto& change : step.changes)
             {
+                if (change.parameter == QuellmarParameter::hostBypass && processor.getBypassParameter() == nullptr)
+                {
+                    bypassedByCalls = change.normalisedValue >= 0.5f;
+                    continue;
+                }
+
                 auto* parameter = findParameter (processor, change.parameter);
 
                 if (parameter == nullptr)
                 {
-                    ADD_FAILURE() << "the processor lacks its Width or Enabled parameter";
+                    ADD_FAILURE() << "the processor lacks its Width or Enabled parameter or the host's bypass";
                     return output;
                 }
 
@@ -119,7 +108,11 @@ namespace
             for (int ch = 0; ch < 2; ++ch)
                 block.copyFrom (ch, 0, input, ch, position, step.numSamples);
 
-            processor.processBlock (block, midi);
+            if (bypassedByCalls)
+                processor.processBlockBypassed (block, midi);
+            else
+                processor.processBlock (block, midi);
+
             midi.clear();
 
             for (int ch = 0; ch < 2; ++ch)

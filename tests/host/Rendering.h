@@ -13,11 +13,13 @@
 enum class QuellmarParameter
 {
     width,
-    enabled
+    enabled,
+    hostBypass      // the host's bypass switch, not one of the processor's own parameters
 };
 
 /** The processor's own parameter, found by name: hosts may put a wrapper's bypass switch
-    anywhere in the list and order the rest their own way. Null when it is missing. */
+    anywhere in the list and order the rest their own way. For hostBypass, the wrapper's bypass
+    parameter. Null when it is missing. */
 juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& processor, QuellmarParameter parameter);
 
 struct ParameterChange
@@ -44,10 +46,6 @@ struct RenderPlan
 
     int totalSamples() const;
 
-    /** The same session with every block larger than the size announced at the last prepare
-        split into announced-size pieces, as a host keeping to that size would play it. */
-    RenderPlan withBlocksWithinAnnouncedSize() const;
-
     /** Equal blocks of blockSize covering numSamples (the last one shorter). */
     static RenderPlan uniform (double sampleRate, int blockSize, int numSamples);
 };
@@ -56,7 +54,9 @@ struct RenderPlan
 juce::AudioBuffer<float> makeNoise (int numSamples, juce::int64 seed, int numChannels = 2);
 
 /** Prepares the processor (stereo in and out), plays the plan over the input and returns the
-    concatenated output. Parameter changes go through setValueNotifyingHost, as automation does. */
+    concatenated output. Parameter changes go through setValueNotifyingHost, as automation does.
+    A processor without a bypass parameter is bypassed as the framework's hosts do it: through
+    processBlockBypassed while hostBypass is on. */
 juce::AudioBuffer<float> render (juce::AudioProcessor& processor, const RenderPlan& plan,
                                  const juce::AudioBuffer<float>& input);
 

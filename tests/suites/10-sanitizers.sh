@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sanitizer runs. build-asan: the whole unit-test suite under AddressSanitizer, LeakSanitizer and
-# UndefinedBehaviorSanitizer, every test in its own process through CTest. build-tsan: the
+# UndefinedBehaviorSanitizer, every test in its own process through CTest, and the built VST3
+# played blocks longer than announced by a bare VST3 host (QuellmarVst3BlockProbe). build-tsan: the
 # concurrency test under ThreadSanitizer. Every report fails the suite; the report counts and the
 # build and run times go to $QUELLMAR_SUMMARY. About 11 minutes from scratch on 2 cores (7 of them
 # building the ASan copy, 3.5 the TSan copy), seconds when the builds are current.
@@ -30,13 +31,14 @@ export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
 start=$SECONDS
 cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compilers[@]}" \
       -DQUELLMAR_SANITIZE=address,undefined >/dev/null \
-    && cmake --build "$asan" --target QuellmarTests -j "$jobs" \
+    && cmake --build "$asan" --target QuellmarTests QuellmarVst3BlockProbe -j "$jobs" \
     || { echo "sanitizers, ASan+UBSan: build FAILED" | tee -a "$summary"; exit 1; }
 asan_build_seconds=$((SECONDS - start))
 
 start=$SECONDS
-# Only QuellmarTests is built here: the other executables' tests (labelled host, or *_NOT_BUILT) stay out.
-ctest --test-dir "$asan" --output-on-failure -j "$jobs" --timeout 600 -LE host -E '_NOT_BUILT$' \
+# Only QuellmarTests and the VST3 with its probe are built here: the other executables' tests
+# (labelled host or exports, or *_NOT_BUILT) stay out.
+ctest --test-dir "$asan" --output-on-failure -j "$jobs" --timeout 600 -LE 'host|exports' -E '_NOT_BUILT$' \
     >"$asan/ctest.log" 2>&1
 ctest_status=$?
 asan_run_seconds=$((SECONDS - start))

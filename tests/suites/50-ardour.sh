@@ -2,7 +2,7 @@
 # Round trip through a real DAW, without a display: Ardour's headless Lua session tool builds a
 # session with the plug-in on two stereo tracks, renders a test signal through it under
 # automation and under fixed control values, saves, and a second Ardour process reopens the
-# session and renders again. Run once for the VST3 and once for the LV2 of the build; the
+# session, renders again and once more with Ardour's bypass on one insert. Run once for the VST3 and once for the LV2 of the build; the
 # analysis (check_round_trip.py) judges the rendered audio and the values Ardour's controls show.
 #
 # Everything Ardour writes stays in the build folder: it gets a private home and cache.
