@@ -127,7 +127,7 @@ private:
     clap_id nextTimerId = 1;
 
     // Filled by the audio thread in process: fixed capacity so pushing never allocates there.
-    static constexpr size_t outputCapacity = 4096;
+    static constexpr size_t outputCapacity = 256;
     ClapOutputEvent output[outputCapacity] {};
     std::atomic<size_t> outputCount { 0 };
     clap_output_events_t outputEvents {};
