@@ -75,6 +75,17 @@ const clap_plugin_state_t state {
 };
 
 //==============================================================================
+bool editorSize (const clap_plugin_t* p, uint32_t* width, uint32_t* height)
+{
+    auto* editor = self (p).getGui();
+
+    if (editor == nullptr || width == nullptr || height == nullptr)
+        return false;
+
+    editor->getSize (*width, *height);
+    return true;
+}
+
 const clap_plugin_gui_t gui {
     // is_api_supported
     [] (const clap_plugin_t* p, const char* api, bool floating) -> bool
@@ -110,31 +121,13 @@ const clap_plugin_gui_t gui {
         return false;
     },
     // get_size
-    [] (const clap_plugin_t* p, uint32_t* width, uint32_t* height) -> bool
-    {
-        auto* editor = self (p).getGui();
-
-        if (editor == nullptr || width == nullptr || height == nullptr)
-            return false;
-
-        editor->getSize (*width, *height);
-        return true;
-    },
+    editorSize,
     // can_resize: the editor has one size
     [] (const clap_plugin_t*) -> bool { return false; },
     // get_resize_hints
     [] (const clap_plugin_t*, clap_gui_resize_hints_t*) -> bool { return false; },
     // adjust_size: whatever the host proposes, the size stays ours
-    [] (const clap_plugin_t* p, uint32_t* width, uint32_t* height) -> bool
-    {
-        auto* editor = self (p).getGui();
-
-        if (editor == nullptr || width == nullptr || height == nullptr)
-            return false;
-
-        editor->getSize (*width, *height);
-        return true;
-    },
+    editorSize,
     // set_size: only our own size is accepted
     [] (const clap_plugin_t* p, uint32_t width, uint32_t height) -> bool
     {

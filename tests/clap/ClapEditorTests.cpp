@@ -140,12 +140,17 @@ bool doubleClickKnobUntilReset (const ParentWindow& parent, Window child, ClapHo
     return ::testing::AssertionFailure() << "no begin/value " << value << "/end for " << id << " among" << seen;
 }
 
-TEST (ClapEditor, EmbedsAtItsSizeWhileAudioRunsAndReportsGestures)
+/** The host's window and the loaded plug-in file. */
+struct ClapEditor : ::testing::Test
 {
-    ParentWindow parent;
-    ASSERT_NE (parent.display, nullptr) << "no X display";
+    void SetUp() override  { ASSERT_NE (parent.display, nullptr) << "no X display"; }
 
-    ClapLibrary library (builtClapFile());
+    ParentWindow parent;
+    ClapLibrary library { builtClapFile() };
+};
+
+TEST_F (ClapEditor, EmbedsAtItsSizeWhileAudioRunsAndReportsGestures)
+{
     ClapHostedPlugin hosted (library, quellmarClapId);
     ASSERT_TRUE (hosted.isValid());
     const auto* gui = hosted.gui;
@@ -232,12 +237,8 @@ TEST (ClapEditor, EmbedsAtItsSizeWhileAudioRunsAndReportsGestures)
     EXPECT_EQ (hosted.runDueTimers(), 0) << "a timer is still registered after the editor closed";
 }
 
-TEST (ClapEditor, GesturesReachAnInactiveHostThroughFlush)
+TEST_F (ClapEditor, GesturesReachAnInactiveHostThroughFlush)
 {
-    ParentWindow parent;
-    ASSERT_NE (parent.display, nullptr) << "no X display";
-
-    ClapLibrary library (builtClapFile());
     ClapHostedPlugin hosted (library, quellmarClapId);
     ASSERT_TRUE (hosted.isValid());
 
@@ -265,9 +266,8 @@ TEST (ClapEditor, GesturesReachAnInactiveHostThroughFlush)
     hosted.gui->destroy (hosted.plugin);
 }
 
-TEST (ClapEditor, NoEditorWithoutTheHostsTimer)
+TEST_F (ClapEditor, NoEditorWithoutTheHostsTimer)
 {
-    ClapLibrary library (builtClapFile());
     ClapHostedPlugin hosted (library, quellmarClapId, false);
     ASSERT_TRUE (hosted.isValid());
     EXPECT_FALSE (hosted.gui->is_api_supported (hosted.plugin, CLAP_WINDOW_API_X11, false));
