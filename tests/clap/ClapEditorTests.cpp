@@ -187,16 +187,23 @@ TEST_F (ClapEditor, EmbedsAtItsSizeWhileAudioRunsAndReportsGestures)
         SCOPED_TRACE ("opening " + std::to_string (opening));
         ASSERT_TRUE (gui->create (hosted.plugin, CLAP_WINDOW_API_X11, false));
 
+        // The second opening is on a host that asks for its scale of 2: the same editor, magnified.
+        const auto scale = opening == 0 ? 1u : 2u;
+        const auto expectedWidth = 350u * scale, expectedHeight = 303u * scale;
+
+        if (scale != 1)
+            EXPECT_TRUE (gui->set_scale (hosted.plugin, (double) scale));
+
         uint32_t width = 0, height = 0;
         ASSERT_TRUE (gui->get_size (hosted.plugin, &width, &height));
-        EXPECT_EQ (width, 350u);
-        EXPECT_EQ (height, 303u);
+        EXPECT_EQ (width, expectedWidth);
+        EXPECT_EQ (height, expectedHeight);
         EXPECT_FALSE (gui->can_resize (hosted.plugin));
         EXPECT_FALSE (gui->set_size (hosted.plugin, 500, 400));
         uint32_t proposedWidth = 500, proposedHeight = 100;
         EXPECT_TRUE (gui->adjust_size (hosted.plugin, &proposedWidth, &proposedHeight));
-        EXPECT_EQ (proposedWidth, 350u);
-        EXPECT_EQ (proposedHeight, 303u);
+        EXPECT_EQ (proposedWidth, expectedWidth);
+        EXPECT_EQ (proposedHeight, expectedHeight);
 
         clap_window_t window {};
         window.api = CLAP_WINDOW_API_X11;
@@ -209,8 +216,8 @@ TEST_F (ClapEditor, EmbedsAtItsSizeWhileAudioRunsAndReportsGestures)
         ASSERT_NE (child, 0u) << "the editor is not inside the host's window";
         XWindowAttributes attributes {};
         ASSERT_NE (XGetWindowAttributes (parent.display, child, &attributes), 0);
-        EXPECT_EQ (attributes.width, 350);
-        EXPECT_EQ (attributes.height, 303);
+        EXPECT_EQ (attributes.width, (int) expectedWidth);
+        EXPECT_EQ (attributes.height, (int) expectedHeight);
         EXPECT_EQ (attributes.map_state, IsViewable);
 
         if (opening == 0)
