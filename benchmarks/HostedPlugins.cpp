@@ -1,5 +1,7 @@
 #include "HostedPlugins.h"
 
+#include "HostedClap.h"
+
 namespace HostedPlugins
 {
 namespace
@@ -56,6 +58,7 @@ const std::vector<Entry>& all()
         { "vst3", "VST3", artefacts + "/VST3/Quellmar.vst3", "Width", "Enabled", true },
         // Our LV2 designates `enabled` lv2:enabled, which the framework's hosting makes its bypass.
         { "lv2", "LV2", "https://tarnwick.audio/plugins/quellmar", "Width", "Bypass", true },
+        { "clap", "CLAP", artefacts + "/CLAP/Quellmar.clap", "Width", "Enabled", true },
         { "calf", "LV2", "http://calf.sourceforge.net/plugins/StereoTools", "S Level", "Bypass", false },
         { "invada", "LV2", "http://invadarecords.com/plugins/lv2/input", "Stereo Width", "Bypass", false },
         { "mda", "LV2", "http://drobilla.net/plugins/mda/Image", "S Width", "", false },
@@ -76,11 +79,18 @@ void shutdown()
 
 bool isAvailable (const Entry& entry)
 {
+    if (entry.format == "CLAP")
+        return HostedClap::create (entry.identifier, 48000.0, 512) != nullptr;
+
     return describe (entry) != nullptr;
 }
 
 std::unique_ptr<juce::AudioPluginInstance> create (const Entry& entry, double sampleRate, int blockSize)
 {
+    // The framework we build on hosts no CLAP: our tests' own host does.
+    if (entry.format == "CLAP")
+        return HostedClap::create (entry.identifier, sampleRate, blockSize);
+
     const auto* description = describe (entry);
 
     if (description == nullptr)

@@ -6,14 +6,14 @@
 #include <vector>
 
 /** The plug-ins the benchmarks host: the peers installed from the distribution, and our own
-    VST3 and LV2 bundles from this build. */
+    VST3, LV2 and CLAP builds. */
 namespace HostedPlugins
 {
     struct Entry
     {
         std::string label;              // the column name in the table
-        juce::String format;            // "LV2" or "VST3"
-        juce::String identifier;        // LV2 URI or bundle path
+        juce::String format;            // "LV2", "VST3" or "CLAP"
+        juce::String identifier;        // LV2 URI, bundle or file path
         juce::String widthParameter;    // the control set to comparable widths
         juce::String onOffParameter;    // bypass (peers) or our Enabled; empty when there is none
         bool ours;                      // our parameters take our plain values directly

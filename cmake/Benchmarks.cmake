@@ -11,8 +11,11 @@ find_package(benchmark REQUIRED)
 file(GLOB QUELLMAR_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/benchmarks/*.cpp)
 
 juce_add_console_app(QuellmarBenchmarks PRODUCT_NAME "QuellmarBenchmarks")
-target_sources(QuellmarBenchmarks PRIVATE ${QUELLMAR_BENCH_SOURCES} ${QUELLMAR_SOURCES})
-target_include_directories(QuellmarBenchmarks PRIVATE ${CMAKE_SOURCE_DIR}/Source ${CMAKE_SOURCE_DIR}/benchmarks)
+# The CLAP build is hosted by the tests' own small CLAP host: the framework hosts no CLAP.
+target_sources(QuellmarBenchmarks PRIVATE ${QUELLMAR_BENCH_SOURCES} ${QUELLMAR_SOURCES}
+    ${CMAKE_SOURCE_DIR}/tests/clap/ClapHost.cpp)
+target_include_directories(QuellmarBenchmarks PRIVATE ${CMAKE_SOURCE_DIR}/Source ${CMAKE_SOURCE_DIR}/benchmarks
+    ${CMAKE_SOURCE_DIR}/tests/clap ${QUELLMAR_CLAP_INCLUDE_DIR})
 target_compile_definitions(QuellmarBenchmarks PRIVATE
     JUCE_PLUGINHOST_LV2=1
     JUCE_PLUGINHOST_VST3=1
@@ -27,4 +30,4 @@ target_link_libraries(QuellmarBenchmarks PRIVATE
 # The same arithmetic rules as the plug-in build.
 target_compile_options(QuellmarBenchmarks PRIVATE ${QUELLMAR_DSP_OPTIONS})
 # Our bundles must exist before they can be hosted.
-add_dependencies(QuellmarBenchmarks Quellmar_VST3 Quellmar_LV2)
+add_dependencies(QuellmarBenchmarks Quellmar_VST3 Quellmar_LV2 Quellmar_CLAP)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Quellmar in Release and installs VST3, LV2, Standalone and the
+# Installs what is missing, builds Quellmar in Release and installs VST3, LV2, CLAP, Standalone and the
 # command-line renderer into the current user's folders, then renders a short demo file.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -7,13 +7,14 @@ build="${QUELLMAR_BUILD_DIR:-$root/build}"
 
 bash "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" --target Quellmar_VST3 Quellmar_LV2 Quellmar_Standalone quellmar-render
+cmake --build "$build" --target Quellmar_VST3 Quellmar_LV2 Quellmar_CLAP Quellmar_Standalone quellmar-render
 
 artefacts="$build/Quellmar_artefacts/Release"
-mkdir -p "$HOME/.vst3" "$HOME/.lv2" "$HOME/.local/bin"
+mkdir -p "$HOME/.vst3" "$HOME/.lv2" "$HOME/.clap" "$HOME/.local/bin"
 rm -rf "$HOME/.vst3/Quellmar.vst3" "$HOME/.lv2/Quellmar.lv2"
 cp -R "$artefacts/VST3/Quellmar.vst3" "$HOME/.vst3/"
 cp -R "$artefacts/LV2/Quellmar.lv2" "$HOME/.lv2/"
+install -m 755 "$artefacts/CLAP/Quellmar.clap" "$HOME/.clap/Quellmar.clap"
 install -m 755 "$artefacts/Standalone/Quellmar" "$HOME/.local/bin/Quellmar"
 install -m 755 "$build/quellmar-render" "$HOME/.local/bin/quellmar-render"
 # man and bash-completion look here for a user's own pages and completions.
@@ -25,6 +26,7 @@ echo
 echo "Installed Quellmar $(cat "$root/VERSION"):"
 echo "  VST3:       $HOME/.vst3/Quellmar.vst3"
 echo "  LV2:        $HOME/.lv2/Quellmar.lv2"
+echo "  CLAP:       $HOME/.clap/Quellmar.clap"
 echo "  Standalone: $HOME/.local/bin/Quellmar"
 echo "  Renderer:   $HOME/.local/bin/quellmar-render (man quellmar-render; completion in new shells)"
 case ":$PATH:" in

@@ -1,0 +1,215 @@
+#include "ClapParameters.h"
+
+#include <cstring>
+
+namespace
+{
+    void copyText (const juce::String& text, char* destination, uint32_t size)
+    {
+        if (size == 0)
+            return;
+
+        text.copyToUTF8 (destination, size);
+    }
+
+    constexpr auto gestureBegin = (uint16_t) CLAP_EVENT_PARAM_GESTURE_BEGIN;
+    constexpr auto gestureEnd = (uint16_t) CLAP_EVENT_PARAM_GESTURE_END;
+    constexpr auto paramValue = (uint16_t) CLAP_EVENT_PARAM_VALUE;
+}
+
+ClapParameters::ClapParameters (HostBridge::ProcessorHost& b) : bridge (b)
+{
+    bridge.getProcessor().addListener (this);
+}
+
+ClapParameters::~ClapParameters()
+{
+    bridge.getProcessor().removeListener (this);
+}
+
+HostBridge::ProcessorHost::Parameter ClapParameters::bridgeParameter (clap_id id) noexcept
+{
+    return id == widthId ? HostBridge::ProcessorHost::width : HostBridge::ProcessorHost::enabled;
+}
+
+juce::RangedAudioParameter* ClapParameters::processorParameter (clap_id id) const
+{
+    return isProcessorParameter (id) ? &bridge.parameterOf (bridgeParameter (id)) : nullptr;
+}
+
+//==============================================================================
+bool ClapParameters::getInfo (uint32_t index, clap_param_info_t& info) const
+{
+    if (index >= numParameters)
+        return false;
+
+    std::memset (&info, 0, sizeof (info));
+    info.id = index;
+
+    if (index == bypassId)
+    {
+        info.flags = CLAP_PARAM_IS_STEPPED | CLAP_PARAM_IS_AUTOMATABLE | CLAP_PARAM_IS_BYPASS;
+        copyText ("Bypass", info.name, sizeof (info.name));
+        info.min_value = 0.0;
+        info.max_value = 1.0;
+        info.default_value = 0.0;
+        return true;
+    }
+
+    const auto* param = processorParameter (index);
+    const auto& range = param->getNormalisableRange();
+    // Stepped means whole numbers to a host, which only the on/off switch is; the width's
+    // 0.01 grid is applied when a value arrives.
+    info.flags = CLAP_PARAM_IS_AUTOMATABLE | (index == enabledId ? (clap_param_info_flags) CLAP_PARAM_IS_STEPPED : 0u);
+    copyText (param->getName (CLAP_NAME_SIZE - 1), info.name, sizeof (info.name));
+    info.min_value = range.start;
+    info.max_value = range.end;
+    info.default_value = bridge.defaultValueOf (bridgeParameter (index));
+    return true;
+}
+
+bool ClapParameters::getValue (clap_id id, double& value) const
+{
+    if (id == bypassId)
+    {
+        value = isBypassed() ? 1.0 : 0.0;
+        return true;
+    }
+
+    if (! isProcessorParameter (id))
+        return false;
+
+    value = bridge.getParameter (bridgeParameter (id));
+    return true;
+}
+
+bool ClapParameters::valueToText (clap_id id, double value, char* text, uint32_t size) const
+{
+    if (id == bypassId)
+    {
+        copyText (value >= 0.5 ? "On" : "Off", text, size);
+        return true;
+    }
+
+    if (const auto* param = processorParameter (id))
+    {
+        // The parameter's own text, cut to what the host's buffer holds.
+        const auto normalised = param->convertTo0to1 ((float) value);
+        copyText (param->getText (normalised, (int) juce::jmax (1u, size) - 1), text, size);
+        return true;
+    }
+
+    return false;
+}
+
+bool ClapParameters::textToValue (clap_id id, const char* text, double& value) const
+{
+    if (text == nullptr)
+        return false;
+
+    const auto parsed = juce::String::fromUTF8 (text);
+
+    if (id == bypassId)
+    {
+        const auto lower = parsed.trim().toLowerCase();
+        value = (lower == "on" || lower == "yes" || lower == "true" || lower.getIntValue() != 0) ? 1.0 : 0.0;
+        return true;
+    }
+
+    if (const auto* param = processorParameter (id))
+    {
+        value = param->convertFrom0to1 (param->getValueForText (parsed));
+        return true;
+    }
+
+    return false;
+}
+
+//==============================================================================
+void ClapParameters::applyEvent (const clap_event_header_t& event) noexcept
+{
+    if (event.space_id != CLAP_CORE_EVENT_SPACE_ID || event.type != CLAP_EVENT_PARAM_VALUE
+        || event.size < sizeof (clap_event_param_value_t))
+        return;
+
+    const auto& change = reinterpret_cast<const clap_event_param_value_t&> (event);
+
+    if (! std::isfinite (change.value))
+        return;
+
+    if (change.param_id == bypassId)
+    {
+        bypassed.store (change.value >= 0.5, std::memory_order_relaxed);
+        return;
+    }
+
+    if (! isProcessorParameter (change.param_id))
+        return;
+
+    // Through the parameter's own range: clamped, then snapped to its grid.
+    applyingThread.store (juce::Thread::getCurrentThreadId());
+    bridge.setParameter (bridgeParameter (change.param_id), (float) change.value);
+    applyingThread.store (nullptr);
+}
+
+void ClapParameters::sendEventsToHost (const clap_output_events_t& out) noexcept
+{
+    const auto read = fifo.read (fifo.getNumReady());
+
+    const auto push = [&] (const QueuedEvent& queuedEvent)
+    {
+        if (queuedEvent.type == paramValue)
+        {
+            clap_event_param_value_t event {};
+            event.header = { sizeof (event), 0, CLAP_CORE_EVENT_SPACE_ID, paramValue, 0 };
+            event.param_id = queuedEvent.id;
+            event.note_id = -1;
+            event.port_index = -1;
+            event.channel = -1;
+            event.key = -1;
+            event.value = queuedEvent.value;
+            out.try_push (&out, &event.header);
+        }
+        else
+        {
+            clap_event_param_gesture_t event {};
+            event.header = { sizeof (event), 0, CLAP_CORE_EVENT_SPACE_ID, queuedEvent.type, 0 };
+            event.param_id = queuedEvent.id;
+            out.try_push (&out, &event.header);
+        }
+    };
+
+    read.forEach ([&] (int index) { push (queued[(size_t) index]); });
+}
+
+//==============================================================================
+void ClapParameters::queue (uint16_t type, clap_id id, double value)
+{
+    if (! echoToHost.load() || applyingThread.load() == juce::Thread::getCurrentThreadId())
+        return;
+
+    // A full queue drops the event: the host reads the value again on its next rescan or flush.
+    const auto write = fifo.write (1);
+    write.forEach ([&] (int index) { queued[(size_t) index] = { type, id, value }; });
+
+    if (write.blockSize1 + write.blockSize2 > 0 && onEventsForHost != nullptr)
+        onEventsForHost();
+}
+
+void ClapParameters::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue)
+{
+    if (auto* param = processorParameter ((clap_id) index))
+        queue (paramValue, (clap_id) index, param->convertFrom0to1 (newValue));
+}
+
+void ClapParameters::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index)
+{
+    if (processorParameter ((clap_id) index) != nullptr)
+        queue (gestureBegin, (clap_id) index, 0.0);
+}
+
+void ClapParameters::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index)
+{
+    if (processorParameter ((clap_id) index) != nullptr)
+        queue (gestureEnd, (clap_id) index, 0.0);
+}
