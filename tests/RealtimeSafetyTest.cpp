@@ -21,6 +21,10 @@ using RealtimeCounters::ScopedProbe;
 // Escapes the pointers of the controls below, so the compiler cannot drop an allocation it can see through.
 void* volatile sink = nullptr;
 
+// Built before any probe is armed: a function-local static would register its destructor on first
+// use, and the C library allocates a new block for that list every few dozen registrations.
+juce::CriticalSection controlSection;
+
 struct Control
 {
     const char* name;
@@ -41,7 +45,7 @@ const Control controls[] {
     { "std::vector", [] { std::vector<double> v (1000); sink = v.data(); }, true, false },
     { "juce::String", [] { juce::String s ("long enough that the framework puts it on the heap"); s << 42; sink = &s; }, true, false },
     { "std::mutex", [] { static std::mutex m; m.lock(); m.unlock(); }, false, true },
-    { "juce::CriticalSection", [] { static juce::CriticalSection c; const juce::ScopedLock lock (c); }, false, true },
+    { "juce::CriticalSection", [] { const juce::ScopedLock lock (controlSection); }, false, true },
     { "pthread_mutex_trylock",
       [] { static pthread_mutex_t m = PTHREAD_MUTEX_INITIALIZER; if (pthread_mutex_trylock (&m) == 0) pthread_mutex_unlock (&m); },
       false, true },
