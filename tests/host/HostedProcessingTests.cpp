@@ -181,7 +181,12 @@ TEST_P (HostedProcessing, HostBypassFadesOutAndBackInAsInProcess)
     const auto input = makeNoise (plan.totalSamples(), 17);
     const auto hosted = render (*plugin, plan, input);
     EXPECT_TRUE (bitIdentical (hosted, renderInProcess (plan, input, prepareForwardingOf (GetParam()))));
-    EXPECT_EQ (findParameter (*plugin, enabledParameter)->getValue(), 1.0f);
+
+    // Our LV2 designates `enabled` as the host's bypass, so there the switch is `enabled` itself.
+    if (auto* enabled = findParameter (*plugin, enabledParameter))
+        EXPECT_EQ (enabled->getValue(), 1.0f);
+    else
+        EXPECT_EQ (GetParam(), PluginFormatKind::lv2);
 
     // Faded out fully while bypassed: those samples are the input's own bits.
     const auto dryFrom = 4 * 256 + 960;
