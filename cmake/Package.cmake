@@ -49,16 +49,12 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${QUELLMAR_PACKAGE_DIR
 add_custom_command(OUTPUT ${QUELLMAR_PACKAGE_DIR}/changelog.gz
     COMMAND gzip -9nkf ${QUELLMAR_PACKAGE_DIR}/changelog
     DEPENDS ${QUELLMAR_PACKAGE_DIR}/changelog)
-add_custom_command(OUTPUT ${QUELLMAR_PACKAGE_DIR}/Quellmar.1.gz
-    COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/packaging/Quellmar.1 > ${QUELLMAR_PACKAGE_DIR}/Quellmar.1.gz
-    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/Quellmar.1)
-add_custom_target(QuellmarPackageDocs ALL
-    DEPENDS ${QUELLMAR_PACKAGE_DIR}/changelog.gz ${QUELLMAR_PACKAGE_DIR}/Quellmar.1.gz)
+add_custom_target(QuellmarPackageDocs ALL DEPENDS ${QUELLMAR_PACKAGE_DIR}/changelog.gz)
 
 install(FILES ${QUELLMAR_PACKAGE_DIR}/copyright ${QUELLMAR_PACKAGE_DIR}/changelog.gz
         DESTINATION share/doc/quellmar)
 # The Standalone's manual page.
-install(FILES ${QUELLMAR_PACKAGE_DIR}/Quellmar.1.gz DESTINATION share/man/man1)
+quellmar_install_man_page(${CMAKE_SOURCE_DIR}/packaging/Quellmar.1)
 
 #==============================================================================
 set(CPACK_GENERATOR DEB)

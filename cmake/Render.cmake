@@ -29,7 +29,7 @@ add_executable(quellmar-render ${CMAKE_SOURCE_DIR}/tools/render/Main.cpp)
 target_link_libraries(quellmar-render PRIVATE QuellmarRender)
 
 install(TARGETS quellmar-render DESTINATION bin)
-install(FILES ${CMAKE_SOURCE_DIR}/tools/render/quellmar-render.1 DESTINATION share/man/man1)
+quellmar_install_man_page(${CMAKE_SOURCE_DIR}/tools/render/quellmar-render.1)
 install(FILES ${CMAKE_SOURCE_DIR}/tools/render/quellmar-render.bash-completion
         DESTINATION share/bash-completion/completions RENAME quellmar-render)
 

@@ -39,14 +39,14 @@ dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' > "$work/contents.txt"
 expected=(
     /usr/lib/vst3/Quellmar.vst3/Contents/x86_64-linux/Quellmar.so
     /usr/lib/lv2/Quellmar.lv2/manifest.ttl
+    /usr/lib/clap/Quellmar.clap
     /usr/bin/Quellmar
     /usr/bin/quellmar-render
+    /usr/share/man/man1/Quellmar.1.gz
+    /usr/share/man/man1/quellmar-render.1.gz
+    /usr/share/bash-completion/completions/quellmar-render
     /usr/share/doc/quellmar/copyright
 )
-# The CLAP, when this build makes one.
-if find "$build" -maxdepth 3 -name '*.clap' -print -quit | grep -q .; then
-    expected+=(/usr/lib/clap/Quellmar.clap)
-fi
 missing=()
 for path in "${expected[@]}"; do
     grep -qxF "$path" "$work/contents.txt" || missing+=("$path")
