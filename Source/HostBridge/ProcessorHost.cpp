@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace HostBridge
 {
@@ -39,7 +40,13 @@ ProcessorHost::ProcessorHost (juce::AudioProcessor::WrapperType wrapperType)
 
 ProcessorHost::~ProcessorHost()
 {
+    // Stopping the timer does not wait for a callback that is running on the message thread.
+    closing = true;
     stopTimer();
+
+    while (timerCallbacksRunning.load() > 0)
+        std::this_thread::yield();
+
     deactivate();
     processor.reset();
 }
@@ -104,6 +111,16 @@ void ProcessorHost::sendPendingChanges()
     }
 
     sendingHostChangesOf = previous;
+}
+
+void ProcessorHost::timerCallback()
+{
+    ++timerCallbacksRunning;
+
+    if (! closing.load())
+        sendPendingChanges();
+
+    --timerCallbacksRunning;
 }
 
 bool ProcessorHost::isSendingHostChanges() const noexcept

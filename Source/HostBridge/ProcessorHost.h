@@ -75,7 +75,7 @@ public:
     void setState (const void* data, size_t size);
 
 private:
-    void timerCallback() override  { sendPendingChanges(); }
+    void timerCallback() override;
 
     template <typename ProcessFn>
     void runBlock (const float* inL, const float* inR, float* outL, float* outR, int numFrames, ProcessFn&& fn) noexcept;
@@ -84,6 +84,11 @@ private:
     std::unique_ptr<QuellmarAudioProcessor> processor;
     std::array<juce::RangedAudioParameter*, numParameters> parameterObjects {};
     std::array<std::atomic<bool>, numParameters> changePending {};
+
+    // The timer may fire on the message thread while the host destroys us on its own thread.
+    std::atomic<bool> closing { false };
+    std::atomic<int> timerCallbacksRunning { 0 };
+
     juce::MidiBuffer noMidi;
 
     double sampleRate = 48000.0;
