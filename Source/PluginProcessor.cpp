@@ -22,6 +22,12 @@ namespace
                 if (std::isnan ((float) *value) && parameters.getParameter (child[idProperty].toString()) != nullptr)
                     child.setProperty (valueProperty, 0.0, nullptr);
     }
+
+    // The plain value exactly as the parameter state derives it from the parameter's own value.
+    float plainValueOf (const juce::RangedAudioParameter& parameter) noexcept
+    {
+        return parameter.convertFrom0to1 (parameter.getValue());
+    }
 }
 
 QuellmarAudioProcessor::QuellmarAudioProcessor()
@@ -29,8 +35,8 @@ QuellmarAudioProcessor::QuellmarAudioProcessor()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, stateType, createParameterLayout()),
-      widthValue (*parameters.getRawParameterValue (ParameterIDs::width.getParamID())),
-      enabledValue (*parameters.getRawParameterValue (ParameterIDs::enabled.getParamID()))
+      widthParameter (*parameters.getParameter (ParameterIDs::width.getParamID())),
+      enabledParameter (*parameters.getParameter (ParameterIDs::enabled.getParamID()))
 {
 }
 
@@ -70,9 +76,9 @@ void QuellmarAudioProcessor::changeProgramName (int, const juce::String&)    {}
 void QuellmarAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     smoothedWidth.reset (WidthKernel::widthRampSteps (sampleRate));
-    smoothedWidth.setCurrentAndTargetValue (widthValue.load());
+    smoothedWidth.setCurrentAndTargetValue (plainValueOf (widthParameter));
     smoothedEnabled.reset (WidthKernel::enabledRampSteps (sampleRate));
-    smoothedEnabled.setCurrentAndTargetValue (hostBypassed ? 0.0f : WidthKernel::onStateFor (enabledValue.load()));
+    smoothedEnabled.setCurrentAndTargetValue (hostBypassed ? 0.0f : WidthKernel::onStateFor (plainValueOf (enabledParameter)));
     lowpassStateL = 0.0f;
     lowpassStateR = 0.0f;
     lowpassCoeff = WidthKernel::lowpassCoefficientFor (sampleRate);
@@ -99,8 +105,8 @@ void QuellmarAudioProcessor::processStereoBlock (juce::AudioBuffer<float>& buffe
         return;
 
     hostBypassed = bypassedByHost;
-    smoothedWidth.setTargetValue (widthValue.load());
-    smoothedEnabled.setTargetValue (bypassedByHost ? 0.0f : WidthKernel::onStateFor (enabledValue.load()));
+    smoothedWidth.setTargetValue (plainValueOf (widthParameter));
+    smoothedEnabled.setTargetValue (bypassedByHost ? 0.0f : WidthKernel::onStateFor (plainValueOf (enabledParameter)));
 
     const auto numSamples = buffer.getNumSamples();
 

@@ -66,9 +66,12 @@ private:
     // leaves the effect faded out instead of fading it out again from full.
     bool hostBypassed = false;
 
-    // Held from construction so the audio thread never looks a parameter up by name.
-    std::atomic<float>& widthValue;
-    std::atomic<float>& enabledValue;
+    // Held from construction so the audio thread never looks a parameter up by name. The blocks
+    // read each parameter's own value, which every writer sets first: a format adapter may store
+    // a value on the audio thread and leave the listeners (the state's tree among them) to be
+    // told later on another thread.
+    const juce::RangedAudioParameter& widthParameter;
+    const juce::RangedAudioParameter& enabledParameter;
 
     RestoredChildTracker restoredChildren { parameters };
 

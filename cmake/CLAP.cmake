@@ -37,7 +37,10 @@ if(NOT QUELLMAR_BUILD_TESTS)
     return()
 endif()
 
-file(GLOB QUELLMAR_CLAP_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/clap/*.cpp)
+# The HostBridge's own tests ride along: this runner already has the processor's code in process.
+file(GLOB QUELLMAR_CLAP_TEST_SOURCES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/tests/clap/*.cpp
+    ${CMAKE_SOURCE_DIR}/tests/hostbridge/*.cpp)
 add_executable(QuellmarClapTests
     ${QUELLMAR_CLAP_TEST_SOURCES}
     ${CMAKE_SOURCE_DIR}/tests/host/main.cpp
@@ -45,7 +48,7 @@ add_executable(QuellmarClapTests
 quellmar_use_shared_code(QuellmarClapTests)
 target_include_directories(QuellmarClapTests PRIVATE ${QUELLMAR_CLAP_INCLUDE_DIR})
 find_package(X11 REQUIRED)
-target_link_libraries(QuellmarClapTests PRIVATE GTest::gtest X11::X11 ${CMAKE_DL_LIBS})
+target_link_libraries(QuellmarClapTests PRIVATE QuellmarHostBridge GTest::gtest X11::X11 ${CMAKE_DL_LIBS})
 target_compile_definitions(QuellmarClapTests PRIVATE
     QUELLMAR_CLAP_FILE="$<TARGET_FILE:Quellmar_CLAP>"
     QUELLMAR_RENDER_BINARY="$<TARGET_FILE:quellmar-render>"

@@ -147,9 +147,7 @@ void ClapParameters::applyEvent (const clap_event_header_t& event) noexcept
         return;
 
     // Through the parameter's own range: clamped, then snapped to its grid.
-    applyingThread.store (juce::Thread::getCurrentThreadId());
     bridge.setParameter (bridgeParameter (change.param_id), (float) change.value);
-    applyingThread.store (nullptr);
 }
 
 void ClapParameters::sendEventsToHost (const clap_output_events_t& out) noexcept
@@ -185,7 +183,7 @@ void ClapParameters::sendEventsToHost (const clap_output_events_t& out) noexcept
 //==============================================================================
 void ClapParameters::queue (uint16_t type, clap_id id, double value)
 {
-    if (! echoToHost.load() || applyingThread.load() == juce::Thread::getCurrentThreadId())
+    if (! echoToHost.load() || bridge.isSendingHostChanges())
         return;
 
     // A full queue drops the event: the host reads the value again on its next rescan or flush.

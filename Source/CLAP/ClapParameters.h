@@ -11,7 +11,8 @@
 /** The processor's parameters as the host's CLAP parameters, plus the host's own bypass.
 
     Host values arrive as events on the audio thread and are applied through the parameter, so
-    they get its range and its 0.01 (or on/off) grid. Changes the editor makes go the other way:
+    they get its range and its 0.01 (or on/off) grid; the listeners hear of them later, and those
+    deferred notifications are not sent back to the host. Changes the editor makes go the other way:
     they are queued here without allocation and handed to the host as gesture-begin, value and
     gesture-end events at the next `process` or `flush`.
 */
@@ -78,9 +79,6 @@ private:
     HostBridge::ProcessorHost& bridge;
     std::atomic<bool> bypassed { false };
     std::atomic<bool> echoToHost { true };
-
-    // The thread applying a host value right now: its own change is not sent back to the host.
-    std::atomic<juce::Thread::ThreadID> applyingThread { nullptr };
 
     // Written on the message thread, read by whichever thread the host flushes on.
     static constexpr int queueSize = 512;

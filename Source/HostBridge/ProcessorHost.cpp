@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace HostBridge
 {
@@ -15,6 +16,12 @@ namespace
         juce::PluginHostType::jucePlugInClientCurrentWrapperType = wrapperType;
         return std::make_unique<QuellmarAudioProcessor>();
     }
+
+    // The instance whose host values the calling thread is handing to the listeners, if any.
+    thread_local const ProcessorHost* sendingHostChangesOf = nullptr;
+
+    // Often enough for an editor to follow automation smoothly.
+    constexpr int pendingChangesHz = 30;
 }
 
 ProcessorHost::ProcessorHost (juce::AudioProcessor::WrapperType wrapperType)
@@ -24,15 +31,22 @@ ProcessorHost::ProcessorHost (juce::AudioProcessor::WrapperType wrapperType)
     {
         const auto& id = idOf (p).getParamID();
         parameterObjects[(size_t) p] = processor->parameters.getParameter (id);
-        plainValues[(size_t) p] = processor->parameters.getRawParameterValue (id);
-        jassert (parameterObjects[(size_t) p] != nullptr && plainValues[(size_t) p] != nullptr);
+        jassert (parameterObjects[(size_t) p] != nullptr);
     }
 
     processor->setPlayConfigDetails (2, 2, sampleRate, maximumBlockSize);
+    startTimerHz (pendingChangesHz);
 }
 
 ProcessorHost::~ProcessorHost()
 {
+    // Stopping the timer does not wait for a callback that is running on the message thread.
+    closing = true;
+    stopTimer();
+
+    while (timerCallbacksRunning.load() > 0)
+        std::this_thread::yield();
+
     deactivate();
     processor.reset();
 }
@@ -51,7 +65,9 @@ float ProcessorHost::defaultValueOf (Parameter p) const noexcept
 
 float ProcessorHost::getParameter (Parameter p) const noexcept
 {
-    return plainValues[(size_t) p]->load();
+    // As the processor reads it: ahead of the state's copy while a change is pending.
+    const auto& parameter = parameterOf (p);
+    return parameter.convertFrom0to1 (parameter.getValue());
 }
 
 float ProcessorHost::legalValueOf (Parameter p, float plainValue) const noexcept
@@ -72,9 +88,44 @@ void ProcessorHost::setParameter (Parameter p, float plainValue) noexcept
     auto& parameter = parameterOf (p);
     const auto normalised = parameter.convertTo0to1 (plainValue);
 
-    // The same route as the editor and the renderer take, so the value lands exactly as theirs do.
-    if (parameter.convertFrom0to1 (normalised) != getParameter (p))
-        parameter.setValueNotifyingHost (normalised);
+    if (parameter.convertFrom0to1 (normalised) == getParameter (p))
+        return;
+
+    // The parameter's own value is what the processor reads; the value the editor's and the
+    // renderer's route would store. Telling the listeners locks, so it waits for another thread.
+    parameter.setValue (normalised);
+    changePending[(size_t) p].store (true, std::memory_order_release);
+}
+
+void ProcessorHost::sendPendingChanges()
+{
+    const auto* previous = std::exchange (sendingHostChangesOf, this);
+
+    for (auto p : { width, enabled })
+    {
+        if (changePending[(size_t) p].exchange (false, std::memory_order_acq_rel))
+        {
+            auto& parameter = parameterOf (p);
+            parameter.sendValueChangedMessageToListeners (parameter.getValue());
+        }
+    }
+
+    sendingHostChangesOf = previous;
+}
+
+void ProcessorHost::timerCallback()
+{
+    ++timerCallbacksRunning;
+
+    if (! closing.load())
+        sendPendingChanges();
+
+    --timerCallbacksRunning;
+}
+
+bool ProcessorHost::isSendingHostChanges() const noexcept
+{
+    return sendingHostChangesOf == this;
 }
 
 //==============================================================================
@@ -137,6 +188,7 @@ void ProcessorHost::processBypassed (const float* inL, const float* inR, float* 
 //==============================================================================
 juce::MemoryBlock ProcessorHost::getState()
 {
+    sendPendingChanges();
     juce::MemoryBlock blob;
     processor->getStateInformation (blob);
     return blob;
@@ -144,6 +196,9 @@ juce::MemoryBlock ProcessorHost::getState()
 
 void ProcessorHost::setState (const void* data, size_t size)
 {
+    // The state compares what it restores with what it holds: it must hold the host's values.
+    sendPendingChanges();
+
     if (data != nullptr && size <= (size_t) std::numeric_limits<int>::max())
         processor->setStateInformation (data, (int) size);
 }

@@ -36,9 +36,10 @@ void Lv2UiInstance::portEvent (uint32_t portIndex, uint32_t bufferSize, uint32_t
         return;
 
     const auto parameter = portIndex == Lv2Ports::width ? ProcessorHost::width : ProcessorHost::enabled;
-    // The host already holds this value: it must not come back to it as the editor's change.
-    const juce::ScopedValueSetter<bool> fromHost (applyingPortEvent, true);
+    // The editor follows at once. The host already holds this value: sent as a host change, it
+    // does not come back to the host as the editor's.
     parameters.setParameter (parameter, *static_cast<const float*> (buffer));
+    parameters.sendPendingChanges();
 }
 
 int Lv2UiInstance::idle()
@@ -65,7 +66,7 @@ void Lv2UiInstance::requestHostResize()
 //==============================================================================
 void Lv2UiInstance::audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue)
 {
-    if (applyingPortEvent || parameterIndex < 0 || parameterIndex >= ProcessorHost::numParameters)
+    if (parameters.isSendingHostChanges() || parameterIndex < 0 || parameterIndex >= ProcessorHost::numParameters)
         return;
 
     const auto plain = parameters.parameterOf ((ProcessorHost::Parameter) parameterIndex).convertFrom0to1 (newValue);

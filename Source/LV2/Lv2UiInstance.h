@@ -41,5 +41,4 @@ private:
     LV2UI_Controller controller;
     const LV2UI_Resize* resize;
     const LV2UI_Touch* touch;
-    bool applyingPortEvent = false;
 };

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace
 {
 struct Setting
@@ -206,4 +209,43 @@ TEST_F (ClapProcessing, HostBypassGoesThroughTheProcessorsBypassedPath)
 
     EXPECT_EQ (hosted.paramValue (2), 0.0);
 }
+}
+
+// The plug-in's listeners hear of the host's values after `process`, on the plug-in's own message
+// thread or first thing in a save; neither sends them back to the host as the plug-in's changes.
+TEST_F (ClapProcessing, HostValuesDoNotComeBackToTheHost)
+{
+    ClapHostedPlugin hosted (library, quellmarClapId);
+    ASSERT_TRUE (hosted.isValid());
+    ASSERT_TRUE (hosted.activate (48000.0, 256));
+    auto buffer = makeStereoNoise (256, 4);
+
+    const struct { double width, enabled; bool toldByTheTimer; } rounds[] {
+        { 0.42, 0.0, true },
+        { -0.9, 1.0, false },
+    };
+
+    for (const auto& round : rounds)
+    {
+        SCOPED_TRACE (round.toldByTheTimer ? "told by the timer" : "told by the save");
+        ClapEventList events;
+        events.addParamValue (0, 0, round.width);
+        events.addParamValue (17, 1, round.enabled);
+        hosted.process (buffer.getArrayOfReadPointers(), buffer.getArrayOfWritePointers(), 256, events.input());
+
+        // Long enough for the message thread's timer to have run several times over.
+        if (round.toldByTheTimer)
+            std::this_thread::sleep_for (std::chrono::milliseconds (300));
+
+        const auto saved = hosted.saveState();
+        hosted.process (buffer.getArrayOfReadPointers(), buffer.getArrayOfWritePointers(), 256, nullptr);
+        hosted.flushParams();
+        EXPECT_TRUE (hosted.takeOutputEvents().empty());
+
+        // The save carries the values.
+        ClapHostedPlugin fresh (library, quellmarClapId);
+        ASSERT_TRUE (fresh.loadState (saved));
+        EXPECT_FLOAT_EQ ((float) fresh.paramValue (0), (float) round.width);
+        EXPECT_EQ (fresh.paramValue (1), round.enabled);
+    }
 }

@@ -8,10 +8,9 @@ namespace
 {
 using RealtimeCounters::ScopedProbe;
 
-// Blocks without the host's parameter events take no lock. A parameter event is applied through the
-// framework's parameter, whose change notification takes its listener locks (uncontended unless the
-// editor is notifying at that moment): two per change, and nothing else.
-TEST (ClapRealtime, ProcessAllocatesNothingAndLocksOnlyToNotifyParameterChanges)
+// No block takes a lock or allocates, parameter events or not: the events' values reach the
+// processor at once and the parameter's listeners, whose notification locks, hear of them later.
+TEST (ClapRealtime, ProcessNeitherAllocatesNorLocks)
 {
     ClapLibrary library (builtClapFile());
     ClapHostedPlugin hosted (library, quellmarClapId);
@@ -64,7 +63,7 @@ TEST (ClapRealtime, ProcessAllocatesNothingAndLocksOnlyToNotifyParameterChanges)
             EXPECT_EQ (counts.frees, 0) << "repeat " << repeat;
 
             if (RealtimeCounters::locksAreCounted())
-                EXPECT_EQ (counts.locks, 2 * (long) round.widthEvents.size()) << "repeat " << repeat;
+                EXPECT_EQ (counts.locks, 0) << "repeat " << repeat;
         }
     }
 }

@@ -1,9 +1,7 @@
 // `run` of the built LV2 binary on the audio thread, counted by the interposed allocator and lock
-// calls: no allocation whatever the host does with the ports and the frame counts, and no lock
-// while the ports stay put. A port that changes reaches the parameter through the framework's
-// notification, which takes the parameter's and the parameter state's listener locks once each;
-// listeners are only added at construction and LV2 never runs a restore beside `run`, so nothing
-// else holds them then.
+// calls: no allocation and no lock whatever the host does with the ports and the frame counts. A
+// port that changes reaches the processor at once; the parameter's listeners, whose notification
+// locks, hear of it later on another thread.
 #include "Lv2Host.h"
 #include "helpers/RealtimeCounters.h"
 
@@ -63,11 +61,6 @@ TEST (Lv2Realtime, RunNeitherAllocatesNorLocks)
         EXPECT_EQ (counts.allocations, 0) << regime.name;
         EXPECT_EQ (counts.frees, 0) << regime.name;
         if (RealtimeCounters::locksAreCounted())
-        {
-            if (portChanges == 0)
-                EXPECT_EQ (counts.locks, 0) << regime.name;
-            else
-                EXPECT_LE (counts.locks, 2 * portChanges) << regime.name << ": " << portChanges << " port changes";
-        }
+            EXPECT_EQ (counts.locks, 0) << regime.name << ": " << portChanges << " port changes";
     }
 }
