@@ -37,8 +37,8 @@ asan_build_seconds=$((SECONDS - start))
 
 start=$SECONDS
 # Only QuellmarTests and the VST3 with its probe are built here: the other executables' tests
-# (labelled host or exports, or *_NOT_BUILT) stay out.
-ctest --test-dir "$asan" --output-on-failure -j "$jobs" --timeout 600 -LE 'host|exports' -E '_NOT_BUILT$' \
+# (labelled host, exports, lv2 or clap, or *_NOT_BUILT) stay out.
+ctest --test-dir "$asan" --output-on-failure -j "$jobs" --timeout 600 -LE 'host|exports|lv2|clap' -E '_NOT_BUILT$' \
     >"$asan/ctest.log" 2>&1
 ctest_status=$?
 asan_run_seconds=$((SECONDS - start))
