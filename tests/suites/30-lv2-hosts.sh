@@ -11,18 +11,7 @@ summary="${QUELLMAR_SUMMARY:-/dev/null}"
 lv2dir="$build/Quellmar_artefacts/Release/LV2"
 bundle="$lv2dir/Quellmar.lv2"
 
-work=$(mktemp -d)
-pids=()
-# Newest first, each waited for: JACK's clients go before its server, which then leaves its
-# registration cleanly (a server killed with clients attached can leave a stale entry, and JACK
-# keeps only a few).
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2> /dev/null && wait "${pids[i]}" 2> /dev/null
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/lib/background-processes.bash"
 
 failed=0
 report() {    # report NAME STATUS DETAIL

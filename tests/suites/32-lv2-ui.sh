@@ -23,18 +23,7 @@ done
 [ -f "$lv2dir/Quellmar.lv2/manifest.ttl" ] || fail "no bundle in $lv2dir: build Quellmar_LV2 first"
 [ -x "$renderer" ] || fail "no renderer at $renderer"
 
-work=$(mktemp -d)
-pids=()
-# Newest first, each waited for: JACK's clients go before its server, which then leaves its
-# registration cleanly (a server killed with clients attached can leave a stale entry, and JACK
-# keeps only a few).
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2> /dev/null && wait "${pids[i]}" 2> /dev/null
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/lib/background-processes.bash"
 
 "$renderer" "$work" > /dev/null || fail "the in-process render failed"
 
