@@ -39,7 +39,7 @@ esac
 demo="$build/demo"
 mkdir -p "$demo"
 sox -q -n -r 48000 -b 32 -e floating-point -c 3 "$demo/sources.wav" synth 6 pinknoise pinknoise sine 110
-sox -q "$demo/sources.wav" -c 2 "$demo/demo-in.wav" remix 1v0.7,3v0.3 2v0.7,3v0.3 fade 0.05 6 0.2
+sox -q "$demo/sources.wav" -c 2 "$demo/demo-in.wav" remix 1v0.55,3v0.25 2v0.55,3v0.25 fade 0.05 6 0.2
 rm -f "$demo/sources.wav"
 
 echo
