@@ -363,55 +363,54 @@ TEST (StatePersistence, LenientlyWrittenDocumentsLoadAndSaveBack)
     std::setlocale (LC_CTYPE, previousLocale.c_str());
 }
 
+// Counts the value changes each parameter announces while it exists.
+struct ValueChangeCounter final : juce::AudioProcessorParameter::Listener
+{
+    explicit ValueChangeCounter (QuellmarAudioProcessor& p) : processor (p)
+    {
+        for (auto* param : processor.getParameters())
+            param->addListener (this);
+    }
+
+    ~ValueChangeCounter() override
+    {
+        for (auto* param : processor.getParameters())
+            param->removeListener (this);
+    }
+
+    void parameterValueChanged (int index, float) override { ++changes[index]; }
+    void parameterGestureChanged (int, bool) override {}
+
+    QuellmarAudioProcessor& processor;
+    int changes[2] {};
+};
+
 // A restored text equal to the present value under the ramps' equality test changes nothing, so
 // the host hears of nothing.
 TEST (StatePersistence, RestoringAnEqualTextTellsTheHostNothing)
 {
-    struct Counter : juce::AudioProcessorParameter::Listener
-    {
-        int changes[2] {};
-        void parameterValueChanged (int index, float) override { ++changes[index]; }
-        void parameterGestureChanged (int, bool) override {}
-    } counter;
-
     QuellmarAudioProcessor p;
     set (p, "width", -0.7f);
     ASSERT_EQ (plain (p, "width"), -0.70000005f) << "the grid's float for -0.7";
     const auto present = p.getParameters()[0]->getValue();
-
-    for (auto* param : p.getParameters())
-        param->addListener (&counter);
+    ValueChangeCounter counter (p);
 
     load (p, blobFor ("<Parameters><PARAM id=\"width\" value=\"-0.7\"/><PARAM id=\"enabled\" value=\"1\"/></Parameters>"));
     EXPECT_EQ (counter.changes[0], 0);
     EXPECT_EQ (counter.changes[1], 0);
     EXPECT_EQ (p.getParameters()[0]->getValue(), present);
     EXPECT_EQ (plain (p, "width"), -0.70000005f);
-
-    for (auto* param : p.getParameters())
-        param->removeListener (&counter);
 }
 
 TEST (StatePersistence, RestoringTellsTheHostOnlyOfRealChanges)
 {
-    struct Counter : juce::AudioProcessorParameter::Listener
-    {
-        int changes[2] {};
-        void parameterValueChanged (int index, float) override { ++changes[index]; }
-        void parameterGestureChanged (int, bool) override {}
-    } counter;
-
     QuellmarAudioProcessor p;
     set (p, "enabled", 0.0f);
-    for (auto* param : p.getParameters())
-        param->addListener (&counter);
+    ValueChangeCounter counter (p);
 
     load (p, blobFor ("<Parameters><PARAM id=\"width\" value=\"0.4\"/></Parameters>"));
     EXPECT_EQ (counter.changes[0], 1);
     EXPECT_EQ (counter.changes[1], 0);
     EXPECT_EQ (plain (p, "enabled"), 0.0f);
-
-    for (auto* param : p.getParameters())
-        param->removeListener (&counter);
 }
 }

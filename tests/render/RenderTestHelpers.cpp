@@ -119,17 +119,28 @@ void writeIntegers (const juce::File& file, int sndfileFormat, const std::vector
     sf_close (out);
 }
 
+namespace
+{
+    // Null, with the test failed, when libsndfile cannot open the file.
+    SNDFILE* openForReading (const juce::File& file, SF_INFO& info)
+    {
+        auto* in = sf_open (file.getFullPathName().toRawUTF8(), SFM_READ, &info);
+
+        if (in == nullptr)
+            ADD_FAILURE() << "cannot read " << file.getFullPathName() << ": " << sf_strerror (nullptr);
+
+        return in;
+    }
+}
+
 IntegerReadBack readIntegers (const juce::File& file)
 {
     IntegerReadBack result;
     SF_INFO info {};
-    auto* in = sf_open (file.getFullPathName().toRawUTF8(), SFM_READ, &info);
+    auto* in = openForReading (file, info);
 
     if (in == nullptr)
-    {
-        ADD_FAILURE() << "cannot read " << file.getFullPathName() << ": " << sf_strerror (nullptr);
         return result;
-    }
 
     result.format = info.format;
     result.samples.resize ((size_t) info.frames * 2);
@@ -163,13 +174,10 @@ ReadBack readAudio (const juce::File& file)
 {
     ReadBack result;
     SF_INFO info {};
-    auto* in = sf_open (file.getFullPathName().toRawUTF8(), SFM_READ, &info);
+    auto* in = openForReading (file, info);
 
     if (in == nullptr)
-    {
-        ADD_FAILURE() << "cannot read " << file.getFullPathName() << ": " << sf_strerror (nullptr);
         return result;
-    }
 
     EXPECT_EQ (info.channels, 2) << file.getFullPathName();
     std::vector<float> interleaved ((size_t) info.frames * 2);
