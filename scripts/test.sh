@@ -7,6 +7,9 @@ build="${QUELLMAR_BUILD_DIR:-$root/build}"
 export QUELLMAR_ROOT="$root" QUELLMAR_BUILD_DIR="$build"
 export QUELLMAR_SUMMARY="$build/summary.txt"
 export QUELLMAR_JOBS="${QUELLMAR_JOBS:-$(nproc)}"
+# Paths inside the clone are hashed relative to it, so a clone in another folder reuses what
+# ccache compiled before (every build folder here compiles the framework's modules).
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release || exit 1
 cmake --build "$build" -j "$QUELLMAR_JOBS" || exit 1
