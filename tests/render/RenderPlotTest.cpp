@@ -73,7 +73,7 @@ TEST_F (RenderPlot, ScopeTraceLiesOnTheAxisOfItsImage)
     const struct { const char* name; Stereo signal; const char* width; const char* scale; Axis axis; } cases[] {
         { "mono", makeSine (440.0, 0.5f, 1.0f, 48000), "0.5", "1", vertical },
         { "mono, picture at twice the size", makeSine (440.0, 0.5f, 1.0f, 48000), "0.5", "2", vertical },
-        { "mono with NaN frames", monoWithNaN, "-0.5", "1", vertical },
+        { "mono with NaN frames, passed through", monoWithNaN, "0", "1", vertical },
         { "side only", makeSine (440.0, 0.5f, -1.0f, 48000), "0.5", "1", horizontal },
         { "side only, narrowed", makeSine (440.0, 0.5f, -1.0f, 48000), "-0.5", "2", horizontal },
         { "side only, quiet", makeSine (1000.0, 0.001f, -1.0f, 48000), "0", "1", horizontal },

@@ -169,6 +169,10 @@ OfflineRender::Result OfflineRender::run (QuellmarAudioProcessor& processor, Sou
         }
     }
 
+    for (auto* image : { beforeImage, afterImage })
+        if (image != nullptr)
+            image->finish();
+
     processor.releaseResources();
     return result;
 }

@@ -207,7 +207,7 @@ juce::Image paintPlot (const PlotContent& content, float scale)
     const auto& report = content.report;
 
     juce::Image image (juce::Image::RGB, juce::roundToInt ((float) PlotLayout::width * scale),
-                       juce::roundToInt ((float) PlotLayout::height * scale), true);
+                       juce::roundToInt ((float) PlotLayout::height * scale), false);   // the background covers it all
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (scale));
 

@@ -17,6 +17,9 @@ namespace QuellmarRender
             timeline.add (left, right, numSamples);
         }
 
+        /** Takes in what is still held back; call once after the last add(). */
+        void finish() noexcept  { timeline.finish(); }
+
         VectorscopeDensity density;
         StereoTimeline timeline;
     };

@@ -7,34 +7,50 @@
 namespace QuellmarRender
 {
     /** The stereo image over time: left/right correlation, and side against mid below and above
-        the processor's 180 Hz bass corner, in consecutive windows. Windows start short and are
+        the processor's 180 Hz bass corner, in consecutive windows. Windows start at 40 ms and are
         merged in pairs whenever their number reaches the limit, so any length ends with between
-        half the limit and the limit of them, without knowing the length beforehand. Every sum
-        adds up exactly when merged. Adding frames never allocates. */
+        half the limit and the limit of them, without knowing the length beforehand.
+
+        It must cost a render little, so it measures runs of frames, not every frame: all of
+        them while windows are short (the first minute or so), then a few runs at random places
+        in each window, each run's sums standing for the frames passed over. The band split runs
+        on means of eight frames, at an eighth of the rate. Adding frames never allocates. */
     class StereoTimeline
     {
     public:
-        static constexpr int maxWindows = 1024;
+        static constexpr int maxWindows = 512;
 
         /** Shorter windows would show the correlation of single bass cycles, not of the sound. */
         static constexpr double shortestWindowSeconds = 0.04;
 
+        /** Frames the band split averages: the mean of eight frames keeps all below 180 Hz
+            (a droop of 0.01 dB there) and lets the filter run at an eighth of the rate. */
+        static constexpr int decimation = 8;
+
+        /** Frames in a run; the first warmUp of a run that follows a gap only settle the filter. */
+        static constexpr int runLength = 256, warmUp = 64;
+
+        /** Runs measured in each window, on average, once windows are long enough to pass over some. */
+        static constexpr int runsPerWindow = 8;
+
         explicit StereoTimeline (double sampleRate);
 
-        /** Adds frames; a frame with a NaN or infinite sample takes its time but is left out of
-            every sum, and the band filter skips it. */
+        /** Adds frames; frames with a NaN or infinite sample take their time but are left out
+            of every sum. */
         void add (const float* left, const float* right, int numSamples) noexcept;
 
-        /** Sums over one window. Mid and side are (l + r) / 2 and (l - r) / 2. */
+        /** Takes in the frames still held back; call once after the last add(). */
+        void finish() noexcept;
+
+        /** Sums over one window, of mid and side as (l + r) / 2 and (l - r) / 2. */
         struct Window
         {
-            double leftSquared = 0.0, rightSquared = 0.0, product = 0.0;
-            double lowMidSquared = 0.0, lowSideSquared = 0.0, highMidSquared = 0.0, highSideSquared = 0.0;
-            std::int64_t finiteFrames = 0;
+            double midSquared = 0.0, sideSquared = 0.0, midTimesSide = 0.0;
+            double lowMidSquared = 0.0, lowSideSquared = 0.0;
 
             void merge (const Window& other) noexcept;
 
-            /** Nothing where either channel is silent throughout. */
+            /** Left/right correlation; nothing where either channel is silent throughout. */
             std::optional<double> correlation() const noexcept;
 
             /** Side against mid in dB; nothing where both are silent, infinities where only one is. */
@@ -55,12 +71,21 @@ namespace QuellmarRender
         Window total() const noexcept;
 
     private:
-        double sampleRate, lowpassCoefficient;
-        double lowMid = 0.0, lowSide = 0.0;
+        double sampleRate;
+        float lowpassCoefficient;
+        float lowMid = 0.0f, lowSide = 0.0f;
+        bool filterSettled = true;   // a signal starts from silence, as the processor's filter does
         std::vector<Window> windows;
+        std::vector<float> runLeft, runRight;
         std::int64_t windowLength, frames = 0, framesInWindow = 0;
-        int current = 0;
+        std::int64_t framesPassed = 0;
+        int current = 0, inRun = 0, runsToPass = 0;
+        std::uint32_t random = 0x2545f491u;
 
+        void takeRun() noexcept;
+        void advance (int numFrames, const float* left, const float* right, float weight) noexcept;
+        void sumInto (Window& window, const float* left, const float* right, int numFrames, float weight) noexcept;
         void mergeInPairs() noexcept;
+        int nextGap() noexcept;
     };
 }

@@ -20,52 +20,78 @@ VectorscopeDensity::VectorscopeDensity()
 
 void VectorscopeDensity::add (const float* left, const float* right, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
+    auto i = (std::int64_t) untilNext;
+
+    while (i < numSamples)
     {
-        const auto l = (double) left[i];
-        const auto r = (double) right[i];
+        count ((double) left[i], (double) right[i]);
 
-        if (! std::isfinite (l) || ! std::isfinite (r) || (l == 0.0 && r == 0.0))
-            continue;
+        if (++countedAtThisStride == framesPerStride)
+        {
+            stride *= 2;
+            countedAtThisStride = 0;
+        }
 
-        // Left-only material leans to the upper left, as on a goniometer.
-        const auto across = (r - l) * 0.5;
-        const auto up = (l + r) * 0.5;
-
-        while (std::abs (across) >= reach || std::abs (up) >= reach)
-            doubleReach();
-
-        // Rounding may carry a value a hair below the reach onto the cell past the last.
-        const auto column = std::min ((int) ((across + reach) * cellsPerUnit), gridSize - 1);
-        const auto row = std::min ((int) ((up + reach) * cellsPerUnit), gridSize - 1);
-        auto& cell = cells[(size_t) (row * gridSize + column)];
-
-        if (cell != std::numeric_limits<std::uint32_t>::max())
-            ++cell;
-
-        ++counted;
+        // The next frame at a random distance: each of 1 to 2 * stride - 1 once in 2 * stride,
+        // and stride itself twice, which makes stride the mean exactly.
+        random ^= random << 13;
+        random ^= random >> 17;
+        random ^= random << 5;
+        const auto step = random & (2 * stride - 1);
+        i += step == 0 ? stride : step;
     }
+
+    untilNext = (std::uint32_t) (i - numSamples);
 }
 
-void VectorscopeDensity::doubleReach() noexcept
+void VectorscopeDensity::count (double l, double r) noexcept
 {
-    // Each old cell falls wholly into one new cell: index / 2, shifted to the middle half.
-    std::fill (spare.begin(), spare.end(), 0u);
+    if (! std::isfinite (l) || ! std::isfinite (r) || (l == 0.0 && r == 0.0))
+        return;
 
-    for (int row = 0; row < gridSize; ++row)
+    // Left-only material leans to the upper left, as on a goniometer.
+    const auto across = (r - l) * 0.5;
+    const auto up = (l + r) * 0.5;
+
+    if (std::abs (across) >= reach || std::abs (up) >= reach)
+        growReach (std::max (std::abs (across), std::abs (up)));
+
+    // Rounding may carry a value a hair below the reach onto the cell past the last.
+    const auto column = std::min ((int) ((across + reach) * cellsPerUnit), gridSize - 1);
+    const auto row = std::min ((int) ((up + reach) * cellsPerUnit), gridSize - 1);
+    auto& cell = cells[(size_t) (row * gridSize + column)];
+    cell = (std::uint32_t) std::min ((std::uint64_t) cell + stride, (std::uint64_t) std::numeric_limits<std::uint32_t>::max());
+    ++counted;
+}
+
+void VectorscopeDensity::growReach (double value) noexcept
+{
+    while (value >= reach)
     {
-        for (int column = 0; column < gridSize; ++column)
-        {
-            auto& merged = spare[(size_t) ((gridSize / 4 + row / 2) * gridSize + gridSize / 4 + column / 2)];
-            const auto sum = (std::uint64_t) merged + cells[(size_t) (row * gridSize + column)];
-            merged = (std::uint32_t) std::min (sum, (std::uint64_t) std::numeric_limits<std::uint32_t>::max());
-        }
-    }
+        // Grown by a power of two up to half the grid at once, each old cell falls wholly into
+        // one new cell: its index over the factor, shifted towards the middle.
+        auto factor = 2;
+        while (factor < gridSize / 2 && value >= reach * factor)
+            factor *= 2;
 
-    std::swap (cells, spare);
-    reach *= 2.0;
-    cellSize = 2.0 * reach / gridSize;
-    cellsPerUnit = gridSize / (2.0 * reach);
+        const auto offset = gridSize / 2 - gridSize / (2 * factor);
+        std::fill (spare.begin(), spare.end(), 0u);
+
+        for (int row = 0; row < gridSize; ++row)
+        {
+            for (int column = 0; column < gridSize; ++column)
+            {
+                auto& merged = spare[(size_t) ((offset + row / factor) * gridSize + offset + column / factor)];
+                const auto sum = (std::uint64_t) merged + cells[(size_t) (row * gridSize + column)];
+                merged = (std::uint32_t) std::min (sum, (std::uint64_t) std::numeric_limits<std::uint32_t>::max());
+            }
+        }
+
+        std::swap (cells, spare);
+        reach *= factor;
+        cellSize = 2.0 * reach / gridSize;
+        cellsPerUnit = gridSize / (2.0 * reach);
+    }
 }
 
 double VectorscopeDensity::reachHolding (double share) const noexcept
