@@ -131,31 +131,42 @@ TEST_F (RenderPlot, WideningSpreadsTheTraceAndNarrowingNarrowsIt)
     }
 }
 
-TEST_F (RenderPlot, CorrelationTraceReadsPlusOneForMonoAndMinusOneForOppositePolarity)
+TEST_F (RenderPlot, ChartsReadMonoAndOppositePolarityAtTheirEnds)
 {
-    const struct { const char* name; float rightFactor; bool atTop; } cases[] {
-        { "mono", 1.0f, true },
-        { "opposite polarity", -1.0f, false },
+    // Correlation +1 for mono, -1 for opposite polarity; side against mid -inf for mono, +inf for
+    // side only, in both bands (drawn on the charts' edges). A minute long, the charts are
+    // gathered from runs of frames with gaps between them, as for any long file.
+    const struct { const char* name; float rightFactor; int seconds; bool correlationAtTop; } cases[] {
+        { "mono", 1.0f, 2, true },
+        { "opposite polarity", -1.0f, 2, false },
+        { "mono, a minute long", 1.0f, 60, true },
+        { "opposite polarity, a minute long", -1.0f, 60, false },
     };
 
     for (const auto& c : cases)
     {
-        const auto probe = draw (makeSine (440.0, 0.5f, c.rightFactor, 96000), "0.4");
-        const auto frame = probe.pixelsOf (layout.correlation, 1);
-        const auto band = frame.getHeight() / 10;
+        const auto probe = draw (makeSine (440.0, 0.5f, c.rightFactor, 48000 * c.seconds), "0.4");
 
-        // The result covers the input where they agree, as here: the line is the result's.
-        const auto ink = probe.inkIn (frame, PlotStyle::after);
-        ASSERT_GT (ink.count, 0) << c.name;
-        EXPECT_EQ (probe.inkIn (frame, PlotStyle::before).count, 0) << c.name;
+        for (const auto& [chart, atTop] : { std::pair { layout.correlation, c.correlationAtTop },
+                                            std::pair { layout.lowSide, ! c.correlationAtTop },
+                                            std::pair { layout.highSide, ! c.correlationAtTop } })
+        {
+            const auto frame = probe.pixelsOf (chart, 1);
+            const auto band = frame.getHeight() / 10;
 
-        if (c.atTop)
-            EXPECT_LT (ink.bounds.getBottom(), band) << c.name;
-        else
-            EXPECT_GT (ink.bounds.getY(), frame.getHeight() - band) << c.name;
+            // The result covers the input where they agree, as here: the line is the result's.
+            const auto ink = probe.inkIn (frame, PlotStyle::after);
+            ASSERT_GT (ink.count, 0) << c.name;
+            EXPECT_EQ (probe.inkIn (frame, PlotStyle::before).count, 0) << c.name;
 
-        // From start to end.
-        EXPECT_GT (ink.bounds.getWidth(), frame.getWidth() * 95 / 100) << c.name;
+            if (atTop)
+                EXPECT_LT (ink.bounds.getBottom(), band) << c.name;
+            else
+                EXPECT_GT (ink.bounds.getY(), frame.getHeight() - band) << c.name;
+
+            // From start to end.
+            EXPECT_GT (ink.bounds.getWidth(), frame.getWidth() * 95 / 100) << c.name;
+        }
     }
 }
 

@@ -13,8 +13,6 @@ namespace QuellmarRender
 {
 namespace
 {
-    constexpr int lanes = 8;   // independent partial sums, so that the sums vectorise without reordering any one of them
-
     std::optional<double> ratioInDecibels (double sideSquared, double midSquared) noexcept
     {
         if (sideSquared == 0.0 && midSquared == 0.0)
@@ -66,8 +64,8 @@ StereoTimeline::StereoTimeline (double rate)
       windows ((size_t) maxWindows),
       runLeft ((size_t) runLength),
       runRight ((size_t) runLength),
-      windowLength (decimation * (rate >= 1.0 && rate < 1.0e7 ? std::max ((std::int64_t) 1, (std::int64_t) std::llround (shortestWindowSeconds * rate / decimation))
-                                                              : 1))
+      windowLength (runLength * (rate >= 1.0 && rate < 1.0e7 ? std::max ((std::int64_t) 1, (std::int64_t) std::llround (shortestWindowSeconds * rate / runLength))
+                                                             : 1))
 {
 }
 
@@ -76,8 +74,9 @@ void StereoTimeline::add (const float* left, const float* right, int numSamples)
     while (numSamples > 0)
     {
         const auto n = std::min (numSamples, runLength - inRun);
+        sumFullBand (runSums, left, right, n);
 
-        // A run passed over is not even copied.
+        // A run passed over by the band split is not even copied.
         if (runsToPass == 0)
         {
             std::copy (left, left + n, runLeft.data() + inRun);
@@ -118,12 +117,25 @@ void StereoTimeline::takeRun() noexcept
 {
     const auto numFrames = std::exchange (inRun, 0);
 
+    // Runs never straddle windows: windows hold whole runs.
+    if (framesInWindow == windowLength)
+    {
+        if (++current == maxWindows)
+            mergeInPairs();
+
+        framesInWindow = 0;
+    }
+
+    auto& window = windows[(size_t) current];
+    window.merge (std::exchange (runSums, {}));
+    framesInWindow += numFrames;
+    frames += numFrames;
+
     if (runsToPass > 0)
     {
         --runsToPass;
         framesPassed += numFrames;
         filterSettled = false;
-        advance (numFrames, nullptr, nullptr, 0.0f);
         return;
     }
 
@@ -132,7 +144,7 @@ void StereoTimeline::takeRun() noexcept
     auto* left = runLeft.data();
     auto* right = runRight.data();
 
-    // Frames that are not finite are silenced, which leaves them out of every sum.
+    // Frames that are not finite are silenced, which leaves them out of the sums.
     if (anyNonFinite (left, numFrames) || anyNonFinite (right, numFrames))
         silenceNonFinite (left, right, numFrames);
 
@@ -145,107 +157,108 @@ void StereoTimeline::takeRun() noexcept
         lowMid = (left[0] + right[0]) * 0.5f;
         lowSide = (left[0] - right[0]) * 0.5f;
         Window discarded;
-        sumInto (discarded, left, right, settling, 0.0f);
+        sumLowBand (discarded, left, right, settling, 0.0f);
         filterSettled = true;
     }
 
     // The frames summed stand for themselves, those that settled the filter and those passed over.
     const auto summed = numFrames - settling;
-    const auto weight = (float) ((double) (framesPassed + numFrames) / (double) summed);
+    const auto weight = (double) (framesPassed + numFrames) / (double) summed;
+    sumLowBand (window, left + settling, right + settling, summed, (float) weight);
+
+    Window split;
+    sumFullBand (split, left + settling, right + settling, summed);
+    window.splitMidSquared += split.midSquared * weight;
+    window.splitSideSquared += split.sideSquared * weight;
     framesPassed = 0;
     runsToPass = nextGap();
-
-    advance (settling, nullptr, nullptr, 0.0f);
-    advance (summed, left + settling, right + settling, weight);
 }
 
-void StereoTimeline::advance (int numFrames, const float* left, const float* right, float weight) noexcept
+void StereoTimeline::sumFullBand (Window& sums, const float* left, const float* right, int numFrames) noexcept
 {
-    // Window by window; windows and runs both start on a multiple of the decimation.
-    for (int done = 0; done < numFrames;)
+    // Four frames at a time in two sets of vector sums, so that no sum waits on the add before
+    // it; each lane is a sum of its own, in the order of its frames. Mid and side are taken as
+    // l + r and l - r here and scaled by a quarter at the end, exactly.
+    using Four = float __attribute__ ((vector_size (16)));
+    Four midSquared[2] {}, sideSquared[2] {}, midTimesSide[2] {};
+    const auto whole = numFrames / 8 * 8;
+    const auto finite = ! (anyNonFinite (left, numFrames) || anyNonFinite (right, numFrames));
+
+    if (finite)
     {
-        if (framesInWindow == windowLength)
+        for (int i = 0; i < whole; i += 8)
         {
-            if (++current == maxWindows)
-                mergeInPairs();
-
-            framesInWindow = 0;
+            for (int set = 0; set < 2; ++set)
+            {
+                Four l, r;
+                std::memcpy (&l, left + i + 4 * set, sizeof (l));
+                std::memcpy (&r, right + i + 4 * set, sizeof (r));
+                const auto mid = l + r;
+                const auto side = l - r;
+                midSquared[set] += mid * mid;
+                sideSquared[set] += side * side;
+                midTimesSide[set] += mid * side;
+            }
         }
-
-        const auto n = (int) std::min ((std::int64_t) (numFrames - done), windowLength - framesInWindow);
-
-        if (left != nullptr)
-            sumInto (windows[(size_t) current], left + done, right + done, n, weight);
-
-        framesInWindow += n;
-        frames += n;
-        done += n;
     }
+
+    double rest[3] {};
+
+    // The last few frames, and every frame where some are not finite: those are left out.
+    for (int i = finite ? whole : 0; i < numFrames; ++i)
+    {
+        if (! std::isfinite (left[i]) || ! std::isfinite (right[i]))
+            continue;
+
+        const auto mid = (double) left[i] + (double) right[i];
+        const auto side = (double) left[i] - (double) right[i];
+        rest[0] += mid * mid;
+        rest[1] += side * side;
+        rest[2] += mid * side;
+    }
+
+    for (int set = 0; set < 2; ++set)
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            rest[0] += midSquared[set][k];
+            rest[1] += sideSquared[set][k];
+            rest[2] += midTimesSide[set][k];
+        }
+    }
+
+    sums.midSquared += rest[0] * 0.25;
+    sums.sideSquared += rest[1] * 0.25;
+    sums.midTimesSide += rest[2] * 0.25;
 }
 
-void StereoTimeline::sumInto (Window& window, const float* left, const float* right, int numFrames, float weight) noexcept
+void StereoTimeline::sumLowBand (Window& window, const float* left, const float* right, int numFrames, float weight) noexcept
 {
-    static_assert (decimation == lanes);
-
-    // Lanes of partial sums, one per frame of a group of eight. The group's mean goes through
-    // the one-pole low-pass, at an eighth of the rate, written so that only one multiply and
-    // one add wait on the step before. Each mean stands for its eight frames. Above the corner
-    // is the rest: this split divides the power between the two bands.
-    float midSquared[lanes] {}, sideSquared[lanes] {}, midTimesSide[lanes] {};
+    // Each group of eight frames' mean goes through the one-pole low-pass, at an eighth of the
+    // rate, written so that only one multiply and one add wait on the step before; each mean
+    // stands for its eight frames. Above the corner is the rest: the split divides the power.
     float lowMidSquared = 0.0f, lowSideSquared = 0.0f;
     const auto keep = 1.0f - lowpassCoefficient;
 
-    for (int start = 0; start < numFrames; start += lanes)
+    for (int start = 0; start < numFrames; start += decimation)
     {
-        const auto count = std::min (lanes, numFrames - start);
-        float mid[lanes] {}, side[lanes] {};
+        const auto count = std::min (decimation, numFrames - start);
+        float leftSum = 0.0f, rightSum = 0.0f;
 
-        if (count == lanes)
+        for (int k = 0; k < count; ++k)
         {
-            for (int k = 0; k < lanes; ++k)
-            {
-                mid[k] = (left[start + k] + right[start + k]) * 0.5f;
-                side[k] = (left[start + k] - right[start + k]) * 0.5f;
-            }
-        }
-        else
-        {
-            // The very end of the signal: a group short of eight frames.
-            for (int k = 0; k < count; ++k)
-            {
-                mid[k] = (left[start + k] + right[start + k]) * 0.5f;
-                side[k] = (left[start + k] - right[start + k]) * 0.5f;
-            }
+            leftSum += left[start + k];
+            rightSum += right[start + k];
         }
 
-        for (int k = 0; k < lanes; ++k)
-        {
-            midSquared[k] += mid[k] * mid[k];
-            sideSquared[k] += side[k] * side[k];
-            midTimesSide[k] += mid[k] * side[k];
-        }
-
-        const auto scale = count == lanes ? 0.125f : 1.0f / (float) count;
-        const auto midMean = (((mid[0] + mid[1]) + (mid[2] + mid[3])) + ((mid[4] + mid[5]) + (mid[6] + mid[7]))) * scale;
-        const auto sideMean = (((side[0] + side[1]) + (side[2] + side[3])) + ((side[4] + side[5]) + (side[6] + side[7]))) * scale;
+        const auto midMean = (leftSum + rightSum) * 0.5f / (float) count;
+        const auto sideMean = (leftSum - rightSum) * 0.5f / (float) count;
         lowMid = keep * lowMid + lowpassCoefficient * midMean;
         lowSide = keep * lowSide + lowpassCoefficient * sideMean;
         lowMidSquared += lowMid * lowMid * (float) count;
         lowSideSquared += lowSide * lowSide * (float) count;
     }
 
-    double sums[3] {};
-
-    for (int k = 0; k < lanes; ++k)
-    {
-        sums[0] += midSquared[k];
-        sums[1] += sideSquared[k];
-        sums[2] += midTimesSide[k];
-    }
-
-    window.midSquared += sums[0] * weight;
-    window.sideSquared += sums[1] * weight;
-    window.midTimesSide += sums[2] * weight;
     window.lowMidSquared += (double) lowMidSquared * weight;
     window.lowSideSquared += (double) lowSideSquared * weight;
 }
@@ -288,6 +301,8 @@ void StereoTimeline::Window::merge (const Window& other) noexcept
     midTimesSide += other.midTimesSide;
     lowMidSquared += other.lowMidSquared;
     lowSideSquared += other.lowSideSquared;
+    splitMidSquared += other.splitMidSquared;
+    splitSideSquared += other.splitSideSquared;
 }
 
 std::optional<double> StereoTimeline::Window::correlation() const noexcept
@@ -311,6 +326,6 @@ std::optional<double> StereoTimeline::Window::lowSideToMid() const noexcept
 std::optional<double> StereoTimeline::Window::highSideToMid() const noexcept
 {
     // Rounding may leave a hair below 0 where nearly all is below the corner.
-    return ratioInDecibels (std::max (0.0, sideSquared - lowSideSquared), std::max (0.0, midSquared - lowMidSquared));
+    return ratioInDecibels (std::max (0.0, splitSideSquared - lowSideSquared), std::max (0.0, splitMidSquared - lowMidSquared));
 }
 }

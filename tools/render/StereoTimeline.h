@@ -11,23 +11,26 @@ namespace QuellmarRender
         merged in pairs whenever their number reaches the limit, so any length ends with between
         half the limit and the limit of them, without knowing the length beforehand.
 
-        It must cost a render little, so it measures runs of frames, not every frame: all of
-        them while windows are short (the first minute or so), then a few runs at random places
-        in each window, each run's sums standing for the frames passed over. The band split runs
-        on means of eight frames, at an eighth of the rate. Adding frames never allocates. */
+        It must cost a render little. Correlation and the levels of mid and side take every frame,
+        in sums the compiler vectorises. The band split takes runs of frames: all of them while
+        windows are short (the first minute or so), then about eight runs at random places in
+        each window, each standing for the runs passed over; it runs on means of eight frames,
+        at an eighth of the rate. Adding frames never allocates. */
     class StereoTimeline
     {
     public:
         static constexpr int maxWindows = 512;
 
-        /** Shorter windows would show the correlation of single bass cycles, not of the sound. */
+        /** Shorter windows would show the correlation of single bass cycles, not of the sound.
+            Windows hold whole runs. */
         static constexpr double shortestWindowSeconds = 0.04;
 
         /** Frames the band split averages: the mean of eight frames keeps all below 180 Hz
             (a droop of 0.01 dB there) and lets the filter run at an eighth of the rate. */
         static constexpr int decimation = 8;
 
-        /** Frames in a run; the first warmUp of a run that follows a gap only settle the filter. */
+        /** Frames in a run of the band split; the first warmUp of a run that follows a gap only
+            settle the filter. */
         static constexpr int runLength = 256, warmUp = 64;
 
         /** Runs measured in each window, on average, once windows are long enough to pass over some. */
@@ -46,7 +49,10 @@ namespace QuellmarRender
         struct Window
         {
             double midSquared = 0.0, sideSquared = 0.0, midTimesSide = 0.0;
-            double lowMidSquared = 0.0, lowSideSquared = 0.0;
+
+            // Over the runs the band split measured, weighted to stand for the whole window:
+            // the part below the corner, and all of it, of which the rest is above the corner.
+            double lowMidSquared = 0.0, lowSideSquared = 0.0, splitMidSquared = 0.0, splitSideSquared = 0.0;
 
             void merge (const Window& other) noexcept;
 
@@ -81,10 +87,11 @@ namespace QuellmarRender
         std::int64_t framesPassed = 0;
         int current = 0, inRun = 0, runsToPass = 0;
         std::uint32_t random = 0x2545f491u;
+        Window runSums;   // the full-band sums of the run so far
 
         void takeRun() noexcept;
-        void advance (int numFrames, const float* left, const float* right, float weight) noexcept;
-        void sumInto (Window& window, const float* left, const float* right, int numFrames, float weight) noexcept;
+        void sumLowBand (Window& window, const float* left, const float* right, int numFrames, float weight) noexcept;
+        static void sumFullBand (Window& sums, const float* left, const float* right, int numFrames) noexcept;
         void mergeInPairs() noexcept;
         int nextGap() noexcept;
     };

@@ -12,7 +12,7 @@ namespace QuellmarRender
         always spans the loudest frame counted with at most a factor of two to spare and needs
         no second pass over the audio. Adding frames never allocates.
 
-        The first 65536 frames are all counted; the next 65536 counted are one frame in two,
+        The first 16384 frames are all counted; the next 16384 counted are one frame in two,
         then one in four and so on, each standing for as many, at random places so that no
         period in the sound can fall in step with the choice. A long file is drawn from a few
         hundred thousand frames spread over its whole length, which shows its image as well as
@@ -20,7 +20,7 @@ namespace QuellmarRender
     class VectorscopeDensity
     {
     public:
-        static constexpr int gridSize = 256;   // cells along each axis; 256 KB of counts, which stay in the cache
+        static constexpr int gridSize = 256;   // cells along each axis: 256 KB of counts, which stay in the cache
 
         VectorscopeDensity();
 
