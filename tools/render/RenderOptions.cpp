@@ -249,7 +249,7 @@ juce::String usageText()
            "  --out-dir DIR         render each IN into DIR, two at a time\n"
            "  --plot PICTURE.png    draw the stereo image before and after into a PNG picture;\n"
            "                        with --out-dir, --plot DIR draws DIR/NAME.png for each IN\n"
-           "  --plot-scale S        the picture's size over its natural 1200 x 800, 1 to 4 (2: HiDPI)\n"
+           "  --plot-scale S        the picture's size over its natural 1200 x 800, 1 to 2 (2: HiDPI)\n"
            "  --force               replace existing outputs (and the --save-state file and picture)\n"
            "  --json                print the report as JSON\n"
            "  -q, --quiet           print no report, only warnings and errors\n"

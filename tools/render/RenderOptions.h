@@ -44,7 +44,7 @@ namespace QuellmarRender
     };
 
     inline constexpr int maxBlockSize = 1 << 20;
-    inline constexpr float maxPlotScale = 4.0f;
+    inline constexpr float maxPlotScale = 2.0f;   // HiDPI; larger pictures would pass 400 KB
 
     /** Parses the arguments after the program name. */
     ParsedArguments parseArguments (const juce::StringArray& args);

@@ -19,7 +19,7 @@ namespace QuellmarRender
     class StereoTimeline
     {
     public:
-        static constexpr int maxWindows = 512;
+        static constexpr int maxWindows = 384;
 
         /** Shorter windows would show the correlation of single bass cycles, not of the sound.
             Windows hold whole runs. */
