@@ -167,20 +167,14 @@ namespace
             notes.add (warning.substring (0, 1).toUpperCase() + warning.substring (1) + ".");
 
         area.removeFromTop (10.0f);
-        g.setFont (PlotStyle::sans (12.5f));
 
-        for (const auto& note : notes)
+        for (int i = 0; i < notes.size() && area.getHeight() >= 18.0f; ++i)
         {
-            if (area.getHeight() < 18.0f)
-                break;
-
-            g.setColour (&note == &notes.getReference (0) ? Colors::textUnit : Colors::warnAmber.withAlpha (0.85f));
             juce::AttributedString text;
-            text.append (note, PlotStyle::sans (12.5f), &note == &notes.getReference (0) ? Colors::textUnit : Colors::warnAmber.withAlpha (0.85f));
+            text.append (notes[i], PlotStyle::sans (12.5f), i == 0 ? Colors::textUnit : Colors::warnAmber.withAlpha (0.85f));
             juce::TextLayout layout;
             layout.createLayout (text, area.getWidth());
-            const auto height = std::min (layout.getHeight(), area.getHeight());
-            layout.draw (g, area.removeFromTop (height));
+            layout.draw (g, area.removeFromTop (std::min (layout.getHeight(), area.getHeight())));
             area.removeFromTop (6.0f);
         }
     }
