@@ -56,6 +56,56 @@ echo "sanitizers, ASan+UBSan: ${tests_run:-?} tests in ${asan_run_seconds} s (bu
      "ctest $([ "$ctest_status" -eq 0 ] && echo passed || echo FAILED)" | tee -a "$summary"
 
 #==============================================================================
+# The renderer's picture (--plot) under the same sanitizers: the instrumented quellmar-render
+# draws the inputs that take each of its paths (sound, a long file gathered from runs, silence,
+# under 100 ms, NaN frames, an empty file, batch, HiDPI) and a picture it may not write.
+rm -rf "$asan_reports"/report.*
+start=$SECONDS
+plot_status=0
+cmake --build "$asan" --target quellmar-render -j "$jobs" >/dev/null \
+    || { echo "sanitizers, ASan+UBSan: quellmar-render build FAILED" | tee -a "$summary"; exit 1; }
+plot_build_seconds=$((SECONDS - start))
+plots=$(mktemp -d)
+start=$SECONDS
+(
+    set -e
+    cd "$plots"
+    sox -R -q -n -r 48000 -b 32 -e floating-point -c 2 sound.wav synth 4 pinknoise pinknoise sine 110
+    sox -R -q -n -r 48000 -b 32 -e floating-point -c 2 long.wav synth 70 pinknoise pinknoise
+    sox -q -n -r 48000 -b 32 -e floating-point -c 2 silent.wav trim 0 1
+    sox -q sound.wav short.wav trim 0 0.05
+    sox -q sound.wav empty.wav trim 0 0
+    # NaN frames: a run of float samples 0x7fc00000 over the middle of the data.
+    cp sound.wav nan.wav
+    printf '\x00\x00\xc0\x7f%.0s' $(seq 4000) | dd of=nan.wav bs=1 seek=200000 conv=notrunc status=none
+    render="$asan/quellmar-render"
+    "$render" sound.wav o1.wav --width 0.5 --plot sound.png --quiet
+    "$render" long.wav o2.wav --width -0.7 --plot long.png --plot-scale 2 --quiet
+    for input in silent short empty nan; do
+        "$render" "$input.wav" "o-$input.wav" --width 0.3 --plot "$input.png" --quiet 2>/dev/null
+    done
+    mkdir out pictures
+    "$render" sound.wav short.wav --out-dir out --plot pictures --width 1 --json >/dev/null 2>&1
+    mkdir closed && chmod 555 closed
+    ! "$render" sound.wav o3.wav --width 0.5 --plot closed/p.png --quiet 2>/dev/null || [ "$(id -u)" -eq 0 ]
+    for picture in sound long silent short empty nan pictures/sound pictures/short; do
+        [ -s "$picture.png" ] || { echo "no picture $picture.png"; exit 1; }
+    done
+) || plot_status=1
+plot_run_seconds=$((SECONDS - start))
+rm -rf "$plots"
+
+address=$(count_reports "$asan_reports" 'ERROR: AddressSanitizer')
+leak=$(count_reports "$asan_reports" 'ERROR: LeakSanitizer')
+undefined=$(count_reports "$asan_reports" 'runtime error:')
+cat "$asan_reports"/report.* 2>/dev/null | head -200
+[ "$plot_status" -eq 0 ] && [ $((address + leak + undefined)) -eq 0 ] || failed=1
+
+echo "sanitizers, ASan+UBSan: quellmar-render --plot in ${plot_run_seconds} s (build ${plot_build_seconds} s):" \
+     "$address address, $leak leak, $undefined undefined-behaviour reports;" \
+     "renders $([ "$plot_status" -eq 0 ] && echo passed || echo FAILED)" | tee -a "$summary"
+
+#==============================================================================
 tsan="$root/build-tsan"
 tsan_reports="$tsan/sanitizer-reports"
 rm -rf "$tsan_reports" && mkdir -p "$tsan_reports"

@@ -24,7 +24,9 @@ namespace
         if (sideSquared == 0.0)
             return -std::numeric_limits<double>::infinity();
 
-        return 10.0 * std::log10 (sideSquared / midSquared);
+        // Samples near the float limit square to infinities; their ratio means nothing.
+        const auto ratio = sideSquared / midSquared;
+        return std::isnan (ratio) ? std::nullopt : std::optional<double> (10.0 * std::log10 (ratio));
     }
 
     /** True when a sample is NaN or infinite: its exponent bits are all set, and adding one to

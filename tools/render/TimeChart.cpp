@@ -37,7 +37,7 @@ namespace
             const auto end = std::min (start + (double) timeline.getWindowLength(), (double) timeline.getNumFrames());
             const auto value = chart.valueOf (timeline.getWindow (i));
 
-            if (! value.has_value())
+            if (! value.has_value() || std::isnan (*value))
             {
                 drawing = false;
                 continue;
