@@ -75,15 +75,23 @@ start=$SECONDS
     sox -q -n -r 48000 -b 32 -e floating-point -c 2 silent.wav trim 0 1
     sox -q sound.wav short.wav trim 0 0.05
     sox -q sound.wav empty.wav trim 0 0
-    # NaN frames: a run of float samples 0x7fc00000 over the middle of the data.
-    cp sound.wav nan.wav
-    printf '\x00\x00\xc0\x7f%.0s' $(seq 4000) | dd of=nan.wav bs=1 seek=200000 conv=notrunc status=none
+    # A second of float WAV with NaN in a run of frames and in every 97th left sample.
+    python3 - <<'NAN'
+import math, struct
+frames = [(math.nan if i % 97 == 0 or 20000 <= i < 22000 else 0.5 * math.sin(i / 10), 0.3 * math.sin(i / 7)) for i in range(48000)]
+data = b"".join(struct.pack("<ff", l, r) for l, r in frames)
+fmt = struct.pack("<HHIIHH", 3, 2, 48000, 48000 * 8, 8, 32)
+with open("nan.wav", "wb") as f:
+    f.write(b"RIFF" + struct.pack("<I", 4 + 8 + len(fmt) + 8 + len(data)) + b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt
+            + b"data" + struct.pack("<I", len(data)) + data)
+NAN
     render="$asan/quellmar-render"
     "$render" sound.wav o1.wav --width 0.5 --plot sound.png --quiet
     "$render" long.wav o2.wav --width -0.7 --plot long.png --plot-scale 2 --quiet
     for input in silent short empty nan; do
-        "$render" "$input.wav" "o-$input.wav" --width 0.3 --plot "$input.png" --quiet 2>/dev/null
+        "$render" "$input.wav" "o-$input.wav" --width 0.3 --plot "$input.png" --quiet 2>>warnings.txt
     done
+    grep -q "frames with NaN or infinite samples" warnings.txt
     mkdir out pictures
     "$render" sound.wav short.wav --out-dir out --plot pictures --width 1 --json >/dev/null 2>&1
     mkdir closed && chmod 555 closed
