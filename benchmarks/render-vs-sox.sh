@@ -4,7 +4,9 @@
 # signal; the renderer's low band split only applies when narrowing). Then the batch mode: four
 # 2.5-minute files rendered with --out-dir on one core and on two. Best of QUELLMAR_BENCH_RUNS
 # (default 3) wall-clock and CPU times each; a benchmark, not a test. On a busy machine the
-# wall-clock figures say more about the load than about the programs.
+# wall-clock figures say more about the load than about the programs. The --plot row is the same
+# render drawing its picture as well; the cost of the picture is the difference, and the
+# picture's size is printed below the table.
 #   benchmarks/render-vs-sox.sh [path/to/quellmar-render]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,6 +37,12 @@ seconds=600
 # Width 0.5: side gain g = 1.3375; L' = (1+g)/2 L + (1-g)/2 R, and the mirror for R'.
 a=1.16875 b=-0.16875
 t_render=$(best "$renderer" "$work/in.wav" "$work/q.wav" --width 0.5 --force)
+plots=false
+if "$renderer" --help 2> /dev/null | grep -q -- --plot; then
+    plots=true
+    t_plot=$(best "$renderer" "$work/in.wav" "$work/q.wav" --width 0.5 --force --plot "$work/q.png")
+    t_plot2=$(best "$renderer" "$work/in.wav" "$work/q.wav" --width 0.5 --force --plot "$work/q2.png" --plot-scale 2)
+fi
 t_sox=$(best sox -q "$work/in.wav" -b 32 -e floating-point "$work/s.wav" remix "1v$a,2v$b" "1v$b,2v$a")
 
 for i in 1 2 3 4; do
@@ -60,7 +68,18 @@ row() {   # name, "wall cpu"
 printf 'load average before: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-40s %7s %7s %9s %9s\n' "10 min 48 kHz stereo float, width 0.5" "wall s" "CPU s" "x RT wall" "x RT CPU"
 row "quellmar-render" "$t_render"
+if $plots; then
+    row "quellmar-render --plot" "$t_plot"
+    row "quellmar-render --plot --plot-scale 2" "$t_plot2"
+fi
 row "sox remix (same matrix)" "$t_sox"
 row "batch, 4 x 2.5 min, --out-dir, 1 core" "$t_one"
 row "batch, 4 x 2.5 min, --out-dir, 2 cores" "$t_two"
 printf 'batch speed-up on 2 cores (wall): %s\n' "$(awk -v a="${t_one%% *}" -v b="${t_two%% *}" 'BEGIN { printf "%.2f", a / b }')"
+if $plots; then
+    cost() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%+.1f %%", (b / a - 1) * 100 }'; }
+    read -r wall cpu <<< "$t_render"
+    read -r plot_wall plot_cpu <<< "$t_plot"
+    printf -- '--plot costs (wall, CPU): %s, %s\n' "$(cost "$wall" "$plot_wall")" "$(cost "$cpu" "$plot_cpu")"
+    printf 'picture sizes: %s bytes (1200 x 800), %s bytes (--plot-scale 2)\n' "$(stat -c %s "$work/q.png")" "$(stat -c %s "$work/q2.png")"
+fi

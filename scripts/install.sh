@@ -35,15 +35,16 @@ case ":$PATH:" in
 esac
 
 # A six-second demo: independent pink noise on each side (wide) over a 110 Hz tone in the
-# middle, widened to 0.5 by the renderer just installed.
+# middle, widened to 0.5 by the renderer just installed, with a picture of the stereo image
+# before and after.
 demo="$build/demo"
 mkdir -p "$demo"
-sox -q -n -r 48000 -b 32 -e floating-point -c 3 "$demo/sources.wav" synth 6 pinknoise pinknoise sine 110
-sox -q "$demo/sources.wav" -c 2 "$demo/demo-in.wav" remix 1v0.55,3v0.25 2v0.55,3v0.25 fade 0.05 6 0.2
-rm -f "$demo/sources.wav"
+bash "$root/scripts/demo-input.sh" "$demo/demo-in.wav"
 
 echo
 echo "Demo render:"
-echo "  quellmar-render $demo/demo-in.wav $demo/demo-wide.wav --width 0.5 --force"
+echo "  quellmar-render $demo/demo-in.wav $demo/demo-wide.wav --width 0.5 --plot $demo/demo-wide.png --force"
 echo
-"$HOME/.local/bin/quellmar-render" "$demo/demo-in.wav" "$demo/demo-wide.wav" --width 0.5 --force
+"$HOME/.local/bin/quellmar-render" "$demo/demo-in.wav" "$demo/demo-wide.wav" --width 0.5 --plot "$demo/demo-wide.png" --force
+echo
+echo "The stereo image before and after: $demo/demo-wide.png"

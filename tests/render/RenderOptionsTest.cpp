@@ -40,7 +40,8 @@ TEST (RenderNumbers, WidthsOutsideTheRangeAreRefused)
 TEST (RenderOptions, ReadsEveryOption)
 {
     const auto parsed = parse ("in.wav out.wav --width=-0.5 --enabled OFF --block 64 --state a.state "
-                               "--save-state b.state --automation auto.txt --format same --force --json");
+                               "--save-state b.state --automation auto.txt --format same --force --json "
+                               "--plot picture.png --plot-scale 1.5");
     ASSERT_TRUE (parsed.ok()) << parsed.error;
 
     const auto& o = parsed.options;
@@ -55,6 +56,8 @@ TEST (RenderOptions, ReadsEveryOption)
     EXPECT_TRUE (o.sameFormat);
     EXPECT_TRUE (o.force);
     EXPECT_TRUE (o.json);
+    EXPECT_EQ (o.plotPath, "picture.png");
+    EXPECT_EQ (o.plotScale, 1.5f);
 }
 
 TEST (RenderOptions, DefaultsAndOptionalWidth)
@@ -65,6 +68,8 @@ TEST (RenderOptions, DefaultsAndOptionalWidth)
     EXPECT_FALSE (plain.options.enabled.has_value());
     EXPECT_FALSE (plain.options.sameFormat);
     EXPECT_FALSE (plain.options.force);
+    EXPECT_TRUE (plain.options.plotPath.isEmpty());
+    EXPECT_EQ (plain.options.plotScale, 1.0f);
 
     // A saved state supplies the width, so --width may be left out then.
     const auto fromState = parse ("in.wav out.wav --state s.bin");
@@ -98,6 +103,13 @@ TEST (RenderOptions, BadArgumentsNameTheProblem)
         { "in.wav --width 0", "expected an input and an output file" },
         { "a.wav b.wav c.wav --width 0", "too many file names" },
         { "in.wav out.wav --width 0 --state=", "--state needs a value" },
+        { "in.wav out.wav --width 0 --plot-scale 2", "--plot-scale goes with --plot" },
+        { "in.wav out.wav --width 0 --plot p.png --plot-scale 0.5", "--plot-scale must be a number from 1 to 2" },
+        { "in.wav out.wav --width 0 --plot p.png --plot-scale 2.5", "--plot-scale must be a number from 1 to 2" },
+        { "in.wav out.wav --width 0 --plot p.png --plot-scale big", "--plot-scale must be a number from 1 to 2" },
+        { "in.wav out.wav --width 0 --plot -", "the picture cannot go to standard output" },
+        { "in.wav out.wav --width 0 --plot=", "--plot needs" },
+        { "a.wav --out-dir d --width 0 --plot=", "--plot needs" },
     };
 
     for (const auto& c : cases)

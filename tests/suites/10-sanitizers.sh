@@ -56,6 +56,64 @@ echo "sanitizers, ASan+UBSan: ${tests_run:-?} tests in ${asan_run_seconds} s (bu
      "ctest $([ "$ctest_status" -eq 0 ] && echo passed || echo FAILED)" | tee -a "$summary"
 
 #==============================================================================
+# The renderer's picture (--plot) under the same sanitizers: the instrumented quellmar-render
+# draws the inputs that take each of its paths (sound, a long file gathered from runs, silence,
+# under 100 ms, NaN frames, an empty file, batch, HiDPI) and a picture it may not write.
+rm -rf "$asan_reports"/report.*
+start=$SECONDS
+plot_status=0
+cmake --build "$asan" --target quellmar-render -j "$jobs" >/dev/null \
+    || { echo "sanitizers, ASan+UBSan: quellmar-render build FAILED" | tee -a "$summary"; exit 1; }
+plot_build_seconds=$((SECONDS - start))
+plots=$(mktemp -d)
+start=$SECONDS
+(
+    set -e
+    cd "$plots"
+    sox -R -q -n -r 48000 -b 32 -e floating-point -c 2 sound.wav synth 4 pinknoise pinknoise sine 110
+    sox -R -q -n -r 48000 -b 32 -e floating-point -c 2 long.wav synth 70 pinknoise pinknoise
+    sox -q -n -r 48000 -b 32 -e floating-point -c 2 silent.wav trim 0 1
+    sox -q sound.wav short.wav trim 0 0.05
+    sox -q sound.wav empty.wav trim 0 0
+    # A second of float WAV with NaN in a run of frames and in every 97th left sample.
+    python3 - <<'NAN'
+import math, struct
+frames = [(math.nan if i % 97 == 0 or 20000 <= i < 22000 else 0.5 * math.sin(i / 10), 0.3 * math.sin(i / 7)) for i in range(48000)]
+data = b"".join(struct.pack("<ff", l, r) for l, r in frames)
+fmt = struct.pack("<HHIIHH", 3, 2, 48000, 48000 * 8, 8, 32)
+with open("nan.wav", "wb") as f:
+    f.write(b"RIFF" + struct.pack("<I", 4 + 8 + len(fmt) + 8 + len(data)) + b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt
+            + b"data" + struct.pack("<I", len(data)) + data)
+NAN
+    render="$asan/quellmar-render"
+    "$render" sound.wav o1.wav --width 0.5 --plot sound.png --quiet
+    "$render" long.wav o2.wav --width -0.7 --plot long.png --plot-scale 2 --quiet
+    for input in silent short empty nan; do
+        "$render" "$input.wav" "o-$input.wav" --width 0.3 --plot "$input.png" --quiet 2>>warnings.txt
+    done
+    grep -q "frames with NaN or infinite samples" warnings.txt
+    mkdir out pictures
+    "$render" sound.wav short.wav --out-dir out --plot pictures --width 1 --json >/dev/null 2>&1
+    mkdir closed && chmod 555 closed
+    ! "$render" sound.wav o3.wav --width 0.5 --plot closed/p.png --quiet 2>/dev/null || [ "$(id -u)" -eq 0 ]
+    for picture in sound long silent short empty nan pictures/sound pictures/short; do
+        [ -s "$picture.png" ] || { echo "no picture $picture.png"; exit 1; }
+    done
+) || plot_status=1
+plot_run_seconds=$((SECONDS - start))
+rm -rf "$plots"
+
+address=$(count_reports "$asan_reports" 'ERROR: AddressSanitizer')
+leak=$(count_reports "$asan_reports" 'ERROR: LeakSanitizer')
+undefined=$(count_reports "$asan_reports" 'runtime error:')
+cat "$asan_reports"/report.* 2>/dev/null | head -200
+[ "$plot_status" -eq 0 ] && [ $((address + leak + undefined)) -eq 0 ] || failed=1
+
+echo "sanitizers, ASan+UBSan: quellmar-render --plot in ${plot_run_seconds} s (build ${plot_build_seconds} s):" \
+     "$address address, $leak leak, $undefined undefined-behaviour reports;" \
+     "renders $([ "$plot_status" -eq 0 ] && echo passed || echo FAILED)" | tee -a "$summary"
+
+#==============================================================================
 tsan="$root/build-tsan"
 tsan_reports="$tsan/sanitizer-reports"
 rm -rf "$tsan_reports" && mkdir -p "$tsan_reports"

@@ -36,8 +36,21 @@ int renderBatch (const RenderOptions& options, Console& console)
         return exitFailed;
     }
 
+    // With several inputs, --plot names the folder the pictures go to, one NAME.png per input.
+    if (options.plotPath.isNotEmpty())
+    {
+        const auto pictures = juce::File::getCurrentWorkingDirectory().getChildFile (options.plotPath);
+
+        if (! pictures.isDirectory())
+        {
+            console.err ("quellmar-render: error: with --out-dir, --plot names the folder the pictures go to; "
+                         + pictures.getFullPathName().quoted() + (pictures.exists() ? " is not a folder\n" : " does not exist\n"));
+            return exitFailed;
+        }
+    }
+
     const auto& inputs = options.inputPaths;
-    juce::StringArray outputs;
+    juce::StringArray outputs, pictures;
 
     for (const auto& input : inputs)
     {
@@ -45,6 +58,9 @@ int renderBatch (const RenderOptions& options, Console& console)
         // Spelled from the folder as given, so that the reports name the files as the user would.
         outputs.add (options.outDir.trimCharactersAtEnd ("/") + "/" + file.getFileNameWithoutExtension() + "."
                      + extensionFor (requestedContainer (options, file)));
+
+        if (options.plotPath.isNotEmpty())
+            pictures.add (options.plotPath.trimCharactersAtEnd ("/") + "/" + file.getFileNameWithoutExtension() + ".png");
     }
 
     std::vector<FileResult> results ((size_t) inputs.size());
@@ -61,12 +77,15 @@ int renderBatch (const RenderOptions& options, Console& console)
             buffered.out = [&result] (const juce::String& text) { result.out << text; };
             buffered.err = [&result] (const juce::String& text) { result.err << text; };
 
-            // Two inputs of the same name would write over each other's result.
+            // Two inputs of the same name would write over each other's result or picture.
             if (const auto first = outputs.indexOf (outputs[i]); first < i)
                 buffered.err ("quellmar-render: error: " + inputs[i].quoted() + " would write " + outputs[i].quoted()
                               + ", as " + inputs[first].quoted() + " does\n");
+            else if (const auto firstPicture = pictures.indexOf (pictures[i]); firstPicture >= 0 && firstPicture < i)
+                buffered.err ("quellmar-render: error: " + inputs[i].quoted() + " would draw " + pictures[i].quoted()
+                              + ", as " + inputs[firstPicture].quoted() + " does\n");
             else
-                result.status = renderOne (options, inputs[i], outputs[i], buffered);
+                result.status = renderOne (options, inputs[i], outputs[i], pictures[i], buffered);
 
             const std::scoped_lock guard (lock);
             result.done = true;

@@ -117,6 +117,9 @@ OfflineRender::Result OfflineRender::run (QuellmarAudioProcessor& processor, Sou
         deinterleave (buffers.interleaved.data(), buffers.planar, numFrames);
         result.before.add (buffers.planar.getReadPointer (0), buffers.planar.getReadPointer (1), numFrames);
 
+        if (beforeImage != nullptr)
+            beforeImage->add (buffers.planar.getReadPointer (0), buffers.planar.getReadPointer (1), numFrames);
+
         if (keepIntegers)
             for (int channel = 0; channel < 2; ++channel)
                 buffers.dry.copyFrom (channel, 0, buffers.planar, channel, 0, numFrames);
@@ -128,6 +131,9 @@ OfflineRender::Result OfflineRender::run (QuellmarAudioProcessor& processor, Sou
 
         processor.processBlock (buffers.planar, midi);
         result.after.add (buffers.planar.getReadPointer (0), buffers.planar.getReadPointer (1), numFrames);
+
+        if (afterImage != nullptr)
+            afterImage->add (buffers.planar.getReadPointer (0), buffers.planar.getReadPointer (1), numFrames);
 
         bool written = false;
 
@@ -162,6 +168,10 @@ OfflineRender::Result OfflineRender::run (QuellmarAudioProcessor& processor, Sou
             break;
         }
     }
+
+    for (auto* image : { beforeImage, afterImage })
+        if (image != nullptr)
+            image->finish();
 
     processor.releaseResources();
     return result;

@@ -4,6 +4,7 @@
 
 #include "Automation.h"
 #include "SoundFiles.h"
+#include "StereoImageTrace.h"
 #include "StereoStats.h"
 
 #include <functional>
@@ -18,6 +19,10 @@ namespace QuellmarRender
     {
         int blockSize = 512;
         const Automation* automation = nullptr;
+
+        /** When set, the picture's statistics of the input and of the result, gathered in the same pass. */
+        StereoImageTrace* beforeImage = nullptr;
+        StereoImageTrace* afterImage = nullptr;
 
         /** Told the share done (0 to 1) after each block; returning false stops the render. */
         std::function<bool (double)> onProgress;

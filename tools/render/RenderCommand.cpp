@@ -4,6 +4,8 @@
 #include "OfflineRender.h"
 #include "OutputFormatChoice.h"
 #include "ParameterIDs.h"
+#include "PictureFile.h"
+#include "PlotPainter.h"
 #include "PluginProcessor.h"
 #include "ProgressBar.h"
 #include "RenderReport.h"
@@ -24,11 +26,12 @@ namespace
     struct Job
     {
         bool fromStandardInput = false, toStandardOutput = false;
-        juce::File input, output, state, saveState, automationFile;
+        juce::File input, output, state, saveState, automationFile, picture;
         Automation automation;
     };
 
-    juce::String checkFiles (const RenderOptions& options, const juce::String& inputPath, const juce::String& outputPath, Job& job)
+    juce::String checkFiles (const RenderOptions& options, const juce::String& inputPath, const juce::String& outputPath,
+                             const juce::String& picturePath, Job& job)
     {
         job.fromStandardInput = inputPath == "-";
         job.toStandardOutput = outputPath == "-";
@@ -39,6 +42,7 @@ namespace
         if (options.statePath.isNotEmpty())       job.state = resolve (options.statePath);
         if (options.saveStatePath.isNotEmpty())   job.saveState = resolve (options.saveStatePath);
         if (options.automationPath.isNotEmpty())  job.automationFile = resolve (options.automationPath);
+        if (picturePath.isNotEmpty())             job.picture = resolve (picturePath);
 
         // What is missing is the first thing to say, before anything about the output.
         if (! job.fromStandardInput && ! job.input.exists())
@@ -49,7 +53,8 @@ namespace
                                                                { job.state, "the --state file" },
                                                                { job.automationFile, "the --automation file" } };
         const std::pair<juce::File, const char*> writtenFiles[] { { job.output, "the output" },
-                                                                  { job.saveState, "the --save-state file" } };
+                                                                  { job.saveState, "the --save-state file" },
+                                                                  { job.picture, "the --plot picture" } };
 
         for (const auto& [written, writtenName] : writtenFiles)
         {
@@ -75,9 +80,15 @@ namespace
                 return written.getFullPathName().quoted() + " already exists (use --force to replace it)";
         }
 
-        if (job.saveState != juce::File() && job.output != juce::File()
-            && SafeOutputFile (job.output).getTarget() == SafeOutputFile (job.saveState).getTarget())
-            return "the output and the --save-state file are the same file";
+        for (size_t i = 0; i < std::size (writtenFiles); ++i)
+            for (auto j = i + 1; j < std::size (writtenFiles); ++j)
+                if (writtenFiles[i].first != juce::File() && writtenFiles[j].first != juce::File()
+                    && SafeOutputFile (writtenFiles[i].first).getTarget() == SafeOutputFile (writtenFiles[j].first).getTarget())
+                    return juce::String (writtenFiles[i].second) + " and " + writtenFiles[j].second + " are the same file";
+
+        // The picture is written last, after the audio: a missing folder must not wait until then.
+        if (job.picture != juce::File() && ! job.picture.getParentDirectory().isDirectory())
+            return "the folder of the --plot picture " + job.picture.getFullPathName().quoted() + " does not exist";
 
         return {};
     }
@@ -148,7 +159,8 @@ namespace
     }
 }
 
-int renderOne (const RenderOptions& options, const juce::String& inputPath, const juce::String& outputPath, Console& console)
+int renderOne (const RenderOptions& options, const juce::String& inputPath, const juce::String& outputPath,
+               const juce::String& picturePath, Console& console)
 {
     const auto fail = [&console] (const juce::String& message)
     {
@@ -158,7 +170,7 @@ int renderOne (const RenderOptions& options, const juce::String& inputPath, cons
 
     Job job;
 
-    if (auto error = checkFiles (options, inputPath, outputPath, job); error.isNotEmpty())
+    if (auto error = checkFiles (options, inputPath, outputPath, picturePath, job); error.isNotEmpty())
         return fail (error);
 
     StandardInput standardInput;
@@ -218,6 +230,15 @@ int renderOne (const RenderOptions& options, const juce::String& inputPath, cons
     if (auto error = output->open(); error.isNotEmpty())
         return fail (error);
 
+    // What the picture shows is gathered while rendering: the input is read only once.
+    std::optional<StereoImageTrace> beforeImage, afterImage;
+
+    if (job.picture != juce::File())
+    {
+        beforeImage.emplace (input.getSampleRate());
+        afterImage.emplace (input.getSampleRate());
+    }
+
     {
         SoundOutput writer;
 
@@ -228,6 +249,8 @@ int renderOne (const RenderOptions& options, const juce::String& inputPath, cons
         OfflineRender render;
         render.blockSize = options.blockSize;
         render.automation = options.automationPath.isNotEmpty() ? &job.automation : nullptr;
+        render.beforeImage = beforeImage.has_value() ? &*beforeImage : nullptr;
+        render.afterImage = afterImage.has_value() ? &*afterImage : nullptr;
 
         if (console.errIsTerminal && ! options.quiet)
             render.onProgress = [&progress] (double fraction) { progress.show (fraction); return true; };
@@ -263,12 +286,27 @@ int renderOne (const RenderOptions& options, const juce::String& inputPath, cons
         if (auto error = savedState->commit (options.force); error.isNotEmpty())
             return fail (error);
 
+    // The audio is complete by now: a picture that cannot be written fails the run, but costs
+    // none of the audio.
+    juce::String pictureError;
+
+    if (job.picture != juce::File())
+    {
+        pictureError = writePicture (paintPlot ({ report, *beforeImage, *afterImage }, options.plotScale), job.picture, options.force);
+
+        if (pictureError.isEmpty())
+            report.picturePath = picturePath;
+    }
+
     for (const auto& warning : report.warnings())
         console.err ("quellmar-render: warning: " + warning + "\n");
 
     // With the audio on standard output, the report goes where the warnings go.
     if (! options.quiet)
         (job.toStandardOutput ? console.err : console.out) (options.json ? report.toJson() : report.toText());
+
+    if (pictureError.isNotEmpty())
+        return fail (pictureError + "; the audio was written");
 
     return exitOk;
 }
@@ -300,6 +338,6 @@ int runCommandLine (const juce::StringArray& args, Console& console)
     if (options.outDir.isNotEmpty())
         return renderBatch (options, console);
 
-    return renderOne (options, options.inputPath(), options.outputPath, console);
+    return renderOne (options, options.inputPath(), options.outputPath, options.plotPath, console);
 }
 }

@@ -18,10 +18,10 @@ namespace QuellmarRender
     inline constexpr int exitFailed = 1;
     inline constexpr int exitUsage = 2;
 
-    /** Renders one input to one output ("-" for the standard streams) as the options say.
-        Returns the process exit status. */
+    /** Renders one input to one output ("-" for the standard streams) as the options say, and
+        draws the picture when picturePath is not empty. Returns the process exit status. */
     int renderOne (const RenderOptions& options, const juce::String& inputPath, const juce::String& outputPath,
-                   Console& console);
+                   const juce::String& picturePath, Console& console);
 
     /** Parses the arguments and runs; prints usage and errors. */
     int runCommandLine (const juce::StringArray& args, Console& console);

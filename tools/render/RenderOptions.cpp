@@ -58,7 +58,7 @@ namespace
     struct RawValues
     {
         std::vector<std::string> files;
-        std::string width, enabled, block, format, bits;
+        std::string width, enabled, block, format, bits, plotScale;
     };
 }
 
@@ -82,7 +82,7 @@ ParsedArguments parseArguments (const juce::StringArray& args)
     app.add_flag ("--json", options.json);
     app.add_flag ("-q,--quiet", options.quiet);
 
-    std::string statePath, saveStatePath, automationPath, outDir;
+    std::string statePath, saveStatePath, automationPath, outDir, plotPath;
     auto* width = app.add_option ("--width", raw.width);
     auto* enabled = app.add_option ("--enabled", raw.enabled);
     auto* block = app.add_option ("--block", raw.block);
@@ -92,6 +92,8 @@ ParsedArguments parseArguments (const juce::StringArray& args)
     auto* saveState = app.add_option ("--save-state", saveStatePath);
     auto* automation = app.add_option ("--automation", automationPath);
     auto* out = app.add_option ("--out-dir", outDir);
+    auto* plot = app.add_option ("--plot", plotPath);
+    auto* plotScale = app.add_option ("--plot-scale", raw.plotScale);
     app.add_option ("files", raw.files);
 
     std::vector<std::string> reversed;
@@ -158,15 +160,31 @@ ParsedArguments parseArguments (const juce::StringArray& args)
     for (auto [option, value, target] : { std::tuple { state, &statePath, &options.statePath },
                                           std::tuple { saveState, &saveStatePath, &options.saveStatePath },
                                           std::tuple { automation, &automationPath, &options.automationPath },
-                                          std::tuple { out, &outDir, &options.outDir } })
+                                          std::tuple { out, &outDir, &options.outDir },
+                                          std::tuple { plot, &plotPath, &options.plotPath } })
     {
         if (option->count() == 0)
             continue;
 
+        const auto namesFolder = option == out || (option == plot && out->count() > 0);
+
         if (value->empty())
-            return fail (juce::String (option->get_name()) + " needs " + (option == out ? "a folder name" : "a file name"));
+            return fail (juce::String (option->get_name()) + " needs " + (namesFolder ? "a folder name" : "a file name"));
 
         *target = juce::String::fromUTF8 (value->c_str());
+    }
+
+    if (options.plotPath == "-")
+        return fail ("--plot needs a file name: the picture cannot go to standard output");
+
+    if (plotScale->count() > 0)
+    {
+        const auto scale = parseDecimal (raw.plotScale);
+        if (! scale.has_value() || *scale < 1.0 || *scale > (double) maxPlotScale)
+            return fail ("--plot-scale must be a number from 1 to " + juce::String ((int) maxPlotScale) + ", not " + juce::String (raw.plotScale).quoted());
+        if (plot->count() == 0)
+            return fail ("--plot-scale goes with --plot");
+        options.plotScale = (float) *scale;
     }
 
     for (const auto& name : raw.files)
@@ -229,7 +247,10 @@ juce::String usageText()
            "  --bits B              16, 24, 32 or float; default: float, the input's with --format same,\n"
            "                        24 at most for FLAC\n"
            "  --out-dir DIR         render each IN into DIR, two at a time\n"
-           "  --force               replace existing outputs (and the --save-state file)\n"
+           "  --plot PICTURE.png    draw the stereo image before and after into a PNG picture;\n"
+           "                        with --out-dir, --plot DIR draws DIR/NAME.png for each IN\n"
+           "  --plot-scale S        the picture's size over its natural 1200 x 800, 1 to 2 (2: HiDPI)\n"
+           "  --force               replace existing outputs (and the --save-state file and picture)\n"
            "  --json                print the report as JSON\n"
            "  -q, --quiet           print no report, only warnings and errors\n"
            "  --version             print the version\n"

@@ -20,6 +20,8 @@ namespace QuellmarRender
         juce::String statePath;
         juce::String saveStatePath;
         juce::String automationPath;
+        juce::String plotPath;     // one input: the picture; with outDir: the folder the pictures go to
+        float plotScale = 1.0f;    // the picture's size over its natural 1200 x 800
         std::optional<Container> container;   // nothing: WAV, or the input's with sameFormat
         bool sameFormat = false;
         std::optional<SampleType> sampleType; // nothing: chosen from the format and the input
@@ -42,6 +44,7 @@ namespace QuellmarRender
     };
 
     inline constexpr int maxBlockSize = 1 << 20;
+    inline constexpr float maxPlotScale = 2.0f;   // HiDPI; larger pictures would pass 400 KB
 
     /** Parses the arguments after the program name. */
     ParsedArguments parseArguments (const juce::StringArray& args);

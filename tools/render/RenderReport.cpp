@@ -86,6 +86,9 @@ juce::String RenderReport::toText() const
     if (automationPath.isNotEmpty())
         text << ", automation " << automationPath;
 
+    if (picturePath.isNotEmpty())
+        text << "\npicture " << picturePath;
+
     text << "\n\n";
 
     const auto row = [&text] (const juce::String& name, const juce::String& was, const juce::String& is)
@@ -119,6 +122,7 @@ juce::String RenderReport::toJson() const
     object->setProperty ("enabled", enabled);
     object->setProperty ("blockSize", blockSize);
     object->setProperty ("automation", automationPath.isNotEmpty() ? juce::var (automationPath) : juce::var());
+    object->setProperty ("plot", picturePath.isNotEmpty() ? juce::var (picturePath) : juce::var());
     object->setProperty ("before", statsToJson (before));
     object->setProperty ("after", statsToJson (after));
 

@@ -10,6 +10,7 @@ namespace QuellmarRender
     struct RenderReport
     {
         juce::String inputPath, outputPath, outputFormat, automationPath;
+        juce::String picturePath;   // the picture written, as given; empty without one
         double sampleRate = 0.0;
         long long numSamples = 0;
         float width = 0.0f;
