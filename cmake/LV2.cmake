@@ -41,10 +41,11 @@ set_target_properties(Quellmar_LV2 PROPERTIES
     # The host tests and the benchmarks find the bundle here, as they did with the framework's.
     JUCE_PLUGIN_ARTEFACT_FILE ${QUELLMAR_LV2_BUNDLE})
 
-# The Turtle, with the version from VERSION: LV2 reads minor and micro, the major is in the URI's
-# stead (a new major would be a new plug-in).
-set(QUELLMAR_LV2_MINOR ${PROJECT_VERSION_MINOR})
-set(QUELLMAR_LV2_MICRO ${PROJECT_VERSION_PATCH})
+# The Turtle, with the LV2 version that VERSION maps to (the rule and its reasons are in
+# Lv2Version.cmake) and the package's address for the maintainer.
+include(Lv2Version)
+quellmar_lv2_version(${PROJECT_VERSION} QUELLMAR_LV2_MINOR QUELLMAR_LV2_MICRO)
+set(QUELLMAR_LV2_MAINTAINER_MAIL ${QUELLMAR_PACKAGE_MAIL})
 # A build tree that once held the framework's bundle keeps its binary otherwise.
 file(REMOVE ${QUELLMAR_LV2_BUNDLE}/libQuellmar.so)
 foreach(ttl manifest dsp ui)
@@ -73,7 +74,15 @@ add_test(NAME QuellmarLV2Tests.Ui
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/host/with-display.sh $<TARGET_FILE:QuellmarLV2Tests> --gtest_filter=Lv2Ui.*)
 set_tests_properties(QuellmarLV2Tests.Ui PROPERTIES LABELS lv2)
 
+include(Lv2LilvTests)
+
 # The binary exports the two LV2 entry points and nothing else.
 add_test(NAME QuellmarLV2.ExportsOnlyEntryPoints
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/lv2/exported-symbols.sh ${QUELLMAR_LV2_BUNDLE})
 set_tests_properties(QuellmarLV2.ExportsOnlyEntryPoints PROPERTIES LABELS lv2)
+
+# The LV2 version rule, on a table of releases and on the built Turtle.
+add_test(NAME QuellmarLV2.VersionRule
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DDSP_TTL=${QUELLMAR_LV2_BUNDLE}/dsp.ttl
+            -P ${CMAKE_SOURCE_DIR}/tests/lv2/lv2-version.cmake)
+set_tests_properties(QuellmarLV2.VersionRule PROPERTIES LABELS lv2)
