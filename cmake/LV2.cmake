@@ -59,6 +59,8 @@ endif()
 # The built binary, loaded as a host loads it: entry points, ports, state, and the real-time
 # counters around its `run`.
 file(GLOB QUELLMAR_LV2_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/lv2/*.cpp)
+# The lilv host's tests are an executable of their own (Lv2LilvTests.cmake).
+list(FILTER QUELLMAR_LV2_TEST_SOURCES EXCLUDE REGEX "/Lilv[^/]*\\.cpp$")
 add_executable(QuellmarLV2Tests ${QUELLMAR_LV2_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/tests/helpers/RealtimeCounters.cpp)
 target_include_directories(QuellmarLV2Tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/Source/LV2)
 target_compile_definitions(QuellmarLV2Tests PRIVATE

@@ -51,6 +51,7 @@ Lv2PluginInstance::Lv2PluginInstance (double rate, const LV2_Feature* const* fea
         legacyStateKey = map->map (map->handle, (pluginUri + ":StateString").toRawUTF8());
         chunkType = map->map (map->handle, LV2_ATOM__Chunk);
         stringType = map->map (map->handle, LV2_ATOM__String);
+        sequenceType = map->map (map->handle, LV2_ATOM__Sequence);
     }
 }
 
@@ -91,9 +92,26 @@ void Lv2PluginInstance::applyChangedControlPorts() noexcept
     }
 }
 
+void Lv2PluginInstance::writeReportPorts() noexcept
+{
+    if (auto* latency = ports[Lv2Ports::latency])
+        *latency = 0.0f;
+
+    // An empty sequence: the host's capacity in `size` becomes the size of the body alone.
+    if (auto* events = reinterpret_cast<LV2_Atom_Sequence*> (ports[Lv2Ports::eventsOut]))
+    {
+        events->atom.size = sizeof (LV2_Atom_Sequence_Body);
+        events->atom.type = sequenceType;
+        events->body = { 0, 0 };
+    }
+}
+
 void Lv2PluginInstance::run (uint32_t numFrames) noexcept
 {
     applyChangedControlPorts();
+
+    if (ports[Lv2Ports::latency] != nullptr || ports[Lv2Ports::eventsOut] != nullptr)
+        writeReportPorts();
 
     host.process (ports[Lv2Ports::audioInLeft], ports[Lv2Ports::audioInRight],
                   ports[Lv2Ports::audioOutLeft], ports[Lv2Ports::audioOutRight],

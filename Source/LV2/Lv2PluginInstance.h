@@ -37,6 +37,7 @@ public:
 
 private:
     void applyChangedControlPorts() noexcept;
+    void writeReportPorts() noexcept;
 
     // As in the framework's clients: a thread runs the framework's message loop while no editor
     // is open; an open editor hands the loop to the host's UI thread.
@@ -46,7 +47,7 @@ private:
     int nominalBlockSize = 0;
 
     const LV2_URID_Map* map = nullptr;
-    LV2_URID stateKey = 0, legacyStateKey = 0, chunkType = 0, stringType = 0;
+    LV2_URID stateKey = 0, legacyStateKey = 0, chunkType = 0, stringType = 0, sequenceType = 0;
 
     std::array<float*, Lv2Ports::numPorts> ports {};
     // What the adapter last saw in each control port; NaN until the first run.

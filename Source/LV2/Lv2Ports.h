@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
-/** Port indices of the plug-in, in the order dsp.ttl declares them. */
+/** Port indices of the plug-in, in the order dsp.ttl declares them. The last four are those of
+    the earlier build under the same URI that this one had dropped: LV2 keeps every port of a URI
+    in all its versions, so they are back, connection-optional, and do nothing but report. */
 namespace Lv2Ports
 {
     enum : uint32_t
@@ -13,6 +15,10 @@ namespace Lv2Ports
         audioOutRight,
         width,
         enabled,
+        eventsIn,       // atom sequence in; nothing is read from it
+        eventsOut,      // atom sequence out; left empty at every run
+        latency,        // always 0
+        freeWheeling,   // read by no one: the processing is the same either way
         numPorts
     };
 

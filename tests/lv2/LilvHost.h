@@ -56,6 +56,7 @@ public:
     ~LilvPluginInstance();
 
     bool valid() const noexcept  { return instance != nullptr; }
+    LilvInstance* lilvInstance() const noexcept  { return instance; }
 
     void activate();
     void deactivate();

@@ -53,12 +53,13 @@ for symbol in audio_in_1 audio_in_2 audio_out_1 audio_out_2 width enabled; do
     grep -q "Symbol: *$symbol$" "$work/info.txt" || info_problems+=("port $symbol")
 done
 [ "$(grep -c 'lv2core#AudioPort' "$work/info.txt")" -eq 4 ] || info_problems+=("audio port count")
-[ "$(grep -c 'lv2core#ControlPort' "$work/info.txt")" -eq 2 ] || info_problems+=("control port count")
+# width and enabled, and the earlier build's latency and freeWheeling (both connection-optional).
+[ "$(grep -c 'lv2core#ControlPort' "$work/info.txt")" -eq 4 ] || info_problems+=("control port count")
 # Port blocks: width from -1 to 1, default 0; enabled designated lv2:enabled, toggled, default 1.
 awk '/Symbol:/ { s = $2 } /Minimum:/ { min[s] = $2 } /Maximum:/ { max[s] = $2 } /Default:/ { def[s] = $2 }
-     /Designation:/ { des[s] = $2 } /Properties:/ { prop[s] = $2 }
+     /Designation:/ { des[s] = $2 } /Properties:/ { inprop = 1 } NF == 0 { inprop = 0 } inprop { prop[s] = prop[s] " " $NF }
      END { exit !(min["width"] == -1 && max["width"] == 1 && def["width"] == 0 &&
-                  des["enabled"] ~ /lv2core#enabled$/ && prop["enabled"] ~ /lv2core#toggled$/ && def["enabled"] == 1) }' \
+                  des["enabled"] ~ /lv2core#enabled$/ && prop["enabled"] ~ /lv2core#toggled( |$)/ && def["enabled"] == 1) }' \
     "$work/info.txt" || info_problems+=("control port ranges, default or designation")
 grep -q "Required Features" "$work/info.txt" && info_problems+=("required features")
 if [ ${#info_problems[@]} -eq 0 ]; then
