@@ -38,8 +38,7 @@ namespace
     }
 }
 
-// Enabled once the audio side runs without the framework's message thread.
-TEST (Lv2Threads, DISABLED_NoCallStartsAThread)
+TEST (Lv2Threads, NoCallStartsAThread)
 {
     const auto before = threadsInProcess();
     LilvHost host;
