@@ -28,7 +28,8 @@ list(REMOVE_ITEM QUELLMAR_LV2_SOURCES ${QUELLMAR_LV2_UI_SOURCES})
 # Hosts see one entry point per binary and nothing else, so no symbol of ours or of the framework
 # can clash with another plug-in's in the same process.
 function(quellmar_lv2_binary target output entryPoint)
-    target_compile_definitions(${target} PRIVATE QUELLMAR_LV2_URI="${QUELLMAR_LV2_URI}")
+    target_compile_definitions(${target} PRIVATE QUELLMAR_LV2_URI="${QUELLMAR_LV2_URI}"
+                                                 QUELLMAR_LV2_EARLIER_URI="${QUELLMAR_LV2_EARLIER_URI}")
     target_compile_options(${target} PRIVATE ${QUELLMAR_DSP_OPTIONS} -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion)
     quellmar_export_only(${target} ${entryPoint})
     quellmar_add_export_test(${target} $<TARGET_FILE:${target}> ${entryPoint})
@@ -65,7 +66,7 @@ quellmar_lv2_version(${PROJECT_VERSION} QUELLMAR_LV2_MINOR QUELLMAR_LV2_MICRO)
 set(QUELLMAR_LV2_MAINTAINER_MAIL ${QUELLMAR_PACKAGE_MAIL})
 # A build tree that once held the framework's bundle keeps its binary otherwise.
 file(REMOVE ${QUELLMAR_LV2_BUNDLE}/libQuellmar.so)
-foreach(ttl manifest dsp ui)
+foreach(ttl manifest dsp earlier ui)
     configure_file(${CMAKE_SOURCE_DIR}/Source/LV2/${ttl}.ttl.in ${QUELLMAR_LV2_BUNDLE}/${ttl}.ttl @ONLY)
 endforeach()
 
@@ -82,6 +83,7 @@ add_executable(QuellmarLV2Tests ${QUELLMAR_LV2_TEST_SOURCES} ${CMAKE_SOURCE_DIR}
 target_include_directories(QuellmarLV2Tests PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/Source/LV2)
 target_compile_definitions(QuellmarLV2Tests PRIVATE
     QUELLMAR_LV2_URI="${QUELLMAR_LV2_URI}"
+    QUELLMAR_LV2_EARLIER_URI="${QUELLMAR_LV2_EARLIER_URI}"
     QUELLMAR_LV2_BINARY_PATH="${QUELLMAR_LV2_BUNDLE}/${QUELLMAR_LV2_BINARY}"
     QUELLMAR_LV2_UI_BINARY_PATH="${QUELLMAR_LV2_BUNDLE}/${QUELLMAR_LV2_UI_BINARY}")
 find_package(X11 REQUIRED)

@@ -10,6 +10,7 @@ add_executable(QuellmarLV2LilvTests
     ${CMAKE_SOURCE_DIR}/tests/lv2/LilvThreadsTests.cpp)
 target_compile_definitions(QuellmarLV2LilvTests PRIVATE
     QUELLMAR_LV2_URI="${QUELLMAR_LV2_URI}"
+    QUELLMAR_LV2_EARLIER_URI="${QUELLMAR_LV2_EARLIER_URI}"
     QUELLMAR_LV2_BUNDLE_PATH="${QUELLMAR_LV2_BUNDLE}"
     QUELLMAR_LV2_EARLIER_BUNDLE_PATH="${CMAKE_SOURCE_DIR}/tests/lv2/earlier-build/Quellmar.lv2"
     QUELLMAR_LV2_EARLIER_STATES_PATH="${CMAKE_SOURCE_DIR}/tests/lv2/earlier-build/jalv-states")

@@ -20,16 +20,18 @@
 #include <lv2/state/state.h>
 
 #include <cstring>
+#include <iterator>
 
 namespace
 {
     Lv2PluginInstance* instanceOf (LV2_Handle handle)  { return static_cast<Lv2PluginInstance*> (handle); }
 
-    LV2_Handle quellmarInstantiate (const LV2_Descriptor*, double sampleRate, const char*, const LV2_Feature* const* features)
+    LV2_Handle quellmarInstantiate (const LV2_Descriptor* d, double sampleRate, const char*, const LV2_Feature* const* features)
     {
         try
         {
-            return new Lv2PluginInstance (sampleRate, features);
+            const auto& layout = std::strcmp (d->URI, QUELLMAR_LV2_EARLIER_URI) == 0 ? Lv2Ports::earlier : Lv2Ports::current;
+            return new Lv2PluginInstance (d->URI, layout, sampleRate, features);
         }
         catch (...)
         {
@@ -62,19 +64,16 @@ namespace
         return std::strcmp (uri, LV2_STATE__interface) == 0 ? &stateInterface : nullptr;
     }
 
-    const LV2_Descriptor descriptor {
-        QUELLMAR_LV2_URI,
-        quellmarInstantiate,
-        quellmarConnectPort,
-        quellmarActivate,
-        quellmarRun,
-        quellmarDeactivate,
-        quellmarCleanup,
-        quellmarExtensionData
+    // The plug-in, and the same plug-in under the earlier builds' URI for the sessions they saved.
+    const LV2_Descriptor descriptors[] {
+        { QUELLMAR_LV2_URI, quellmarInstantiate, quellmarConnectPort, quellmarActivate, quellmarRun,
+          quellmarDeactivate, quellmarCleanup, quellmarExtensionData },
+        { QUELLMAR_LV2_EARLIER_URI, quellmarInstantiate, quellmarConnectPort, quellmarActivate, quellmarRun,
+          quellmarDeactivate, quellmarCleanup, quellmarExtensionData }
     };
 }
 
 extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index)
 {
-    return index == 0 ? &descriptor : nullptr;
+    return index < std::size (descriptors) ? &descriptors[index] : nullptr;
 }

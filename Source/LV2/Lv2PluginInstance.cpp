@@ -15,7 +15,8 @@
 
 namespace
 {
-    const std::string pluginUri { QUELLMAR_LV2_URI };
+    // The framework's LV2 client, which built the plug-in first, saved its blob under this key.
+    const std::string earlierStateKey { QUELLMAR_LV2_EARLIER_URI ":StateString" };
 
     int readBlockLengthOption (const LV2_Options_Option* options, const LV2_URID_Map* map)
     {
@@ -39,8 +40,9 @@ namespace
     }
 }
 
-Lv2PluginInstance::Lv2PluginInstance (double rate, const LV2_Feature* const* features)
-    : sampleRate (rate)
+Lv2PluginInstance::Lv2PluginInstance (const char* uri, const Lv2Ports::Layout& portLayout, double rate,
+                                      const LV2_Feature* const* features)
+    : layout (portLayout), sampleRate (rate)
 {
     // Both are optional: without a map there is no state, without options no block length hint.
     map = findLv2Feature<const LV2_URID_Map*> (features, LV2_URID__map);
@@ -48,8 +50,8 @@ Lv2PluginInstance::Lv2PluginInstance (double rate, const LV2_Feature* const* fea
 
     if (map != nullptr)
     {
-        stateKey = map->map (map->handle, (pluginUri + "#state").c_str());
-        legacyStateKey = map->map (map->handle, (pluginUri + ":StateString").c_str());
+        stateKey = map->map (map->handle, (std::string (uri) + "#state").c_str());
+        legacyStateKey = map->map (map->handle, earlierStateKey.c_str());
         chunkType = map->map (map->handle, LV2_ATOM__Chunk);
         stringType = map->map (map->handle, LV2_ATOM__String);
         sequenceType = map->map (map->handle, LV2_ATOM__Sequence);
@@ -58,8 +60,8 @@ Lv2PluginInstance::Lv2PluginInstance (double rate, const LV2_Feature* const* fea
 
 void Lv2PluginInstance::connectPort (uint32_t index, void* data) noexcept
 {
-    if (index < Lv2Ports::numPorts)
-        ports[index] = static_cast<float*> (data);
+    if (index < layout.size)
+        ports[layout.roles[index]] = static_cast<float*> (data);
 }
 
 void Lv2PluginInstance::activate() noexcept

@@ -24,7 +24,8 @@
 class Lv2PluginInstance final
 {
 public:
-    Lv2PluginInstance (double sampleRate, const LV2_Feature* const* features);
+    /** `uri` is the plug-in's (its state's key derives from it), `layout` its port numbering. */
+    Lv2PluginInstance (const char* uri, const Lv2Ports::Layout& layout, double sampleRate, const LV2_Feature* const* features);
 
     void connectPort (uint32_t index, void* data) noexcept;
     void activate() noexcept;
@@ -41,6 +42,7 @@ private:
     void writeReportPorts() noexcept;
 
     HeadlessProcessor processor;
+    const Lv2Ports::Layout& layout;
     double sampleRate;
     int nominalBlockSize = 0;
 

@@ -33,8 +33,8 @@ struct Peer
     bool ours, onOffIsBypass;
 };
 
-const std::vector<Peer> plugins {
-    { "quellmar", "https://tarnwick.audio/plugins/quellmar", "Width", "Enabled", true, false },
+std::vector<Peer> plugins {
+    { "quellmar", "https://tarnwick.audio/plugins/quellmar-2", "Width", "Enabled", true, false },
     { "mda", "http://drobilla.net/plugins/mda/Image", "S Width", "", false, false },
     { "invada", "http://invadarecords.com/plugins/lv2/input", "Stereo Width", "Bypass", false, true },
     { "calf", "http://calf.sourceforge.net/plugins/StereoTools", "S Level", "Bypass", false, true },
@@ -327,7 +327,12 @@ int main (int argc, char** argv)
 
     benchmark::Initialize (&argc, argv);
     world = std::make_unique<World> (bundle);
-    std::cerr << "native: our bundle " << bundle << std::endl;
+
+    // A bundle built before the current URI has our plug-in under the earlier one.
+    if (world->find (plugins.front().uri) == nullptr)
+        plugins.front().uri = "https://tarnwick.audio/plugins/quellmar";
+
+    std::cerr << "native: our bundle " << bundle << ", " << plugins.front().uri << std::endl;
 
     for (const auto& peer : plugins)
     {

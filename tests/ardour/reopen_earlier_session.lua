@@ -1,5 +1,5 @@
 -- Opens a session saved with the earlier LV2 build (tests/lv2/earlier-build/ardour-session) with
--- the current build, and renders a test signal through each track's plug-in: the signal
+-- the current build, whose plug-in under the earlier URI ("Quellmar (earlier sessions)") it finds, and renders a test signal through each track's plug-in: the signal
 -- generator goes in front of the plug-in, so the session needs no audio files of its own. Then
 -- switches track B's plug-in on, so its restored width is heard.
 --
@@ -29,7 +29,7 @@ end
 
 for _, track in ipairs ({ "A", "B" }) do
 	local route = lib.findTrack (track)
-	local proc = lib.findPlugin (route)
+	local proc = lib.findPlugin (route, lib.earlierPluginName)
 	lib.reportControls (report, "reopened." .. track, "lv2", proc)
 	render ("reopened." .. track, route, proc)
 end
@@ -38,7 +38,7 @@ end
 -- off (so did the earlier build). Switching it off and on again through Ardour's control, as a
 -- user would, makes it play at its saved width.
 local routeB = lib.findTrack ("B")
-local procB = lib.findPlugin (routeB)
+local procB = lib.findPlugin (routeB, lib.earlierPluginName)
 lib.setControl (lib.controls (procB).enabled, 0)
 ARDOUR.LuaAPI.usleep (100000)
 lib.setControl (lib.controls (procB).enabled, 1)

@@ -21,7 +21,7 @@ namespace
     };
 }
 
-LilvHost::LilvHost()
+LilvHost::LilvHost (const char* pluginUri)
 {
     mapFeature = { this, [] (LV2_URID_Map_Handle h, const char* uri) -> LV2_URID
     {
@@ -58,7 +58,7 @@ LilvHost::LilvHost()
     lilv_world_load_bundle (lv2World, bundle);
     lilv_node_free (bundle);
 
-    auto* uri = lilv_new_uri (lv2World, QUELLMAR_LV2_URI);
+    auto* uri = lilv_new_uri (lv2World, pluginUri);
     lv2Plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (lv2World), uri);
     lilv_node_free (uri);
 }

@@ -19,8 +19,9 @@ class LilvHost
 public:
     static constexpr uint32_t maxBlock = 512;
 
-    /** Loads the bundle the build made; the plug-in is null when it did not load. */
-    LilvHost();
+    /** Loads the bundle the build made and finds the plug-in with this URI in it (the current
+        one unless told); the plug-in is null when it did not load. */
+    explicit LilvHost (const char* uri = QUELLMAR_LV2_URI);
     ~LilvHost();
 
     const LilvPlugin* plugin() const noexcept  { return lv2Plugin; }

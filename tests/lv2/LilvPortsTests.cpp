@@ -1,7 +1,7 @@
-// The bundle keeps the URI of the earlier build (the framework's LV2 client), so by LV2's rules it
-// must keep that build's ports: each of its symbols with at least its types, every port it did not
-// have connection-optional, and a higher version. The earlier build's Turtle is a fixture
-// (tests/lv2/earlier-build/Quellmar.lv2, as that build generated it).
+// The bundle keeps the URI of the earlier builds for the sessions they saved, so by LV2's rules the
+// plug-in under it must keep the first of them's ports (the framework's LV2 client): each of its
+// symbols with at least its types, every port it did not require connection-optional, and a higher
+// version. That build's Turtle is a fixture (tests/lv2/earlier-build/Quellmar.lv2, as generated).
 #include "LilvHost.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ namespace
             lilv_world_load_specifications (world);
             lilv_world_load_bundle (world, bundle);
             lilv_node_free (bundle);
-            auto* uri = lilv_new_uri (world, QUELLMAR_LV2_URI);
+            auto* uri = lilv_new_uri (world, QUELLMAR_LV2_EARLIER_URI);
             plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri);
             lilv_node_free (uri);
         }
@@ -65,7 +65,7 @@ namespace
 
 TEST (Lv2EarlierBuild, EveryPortOfTheEarlierBuildIsKept)
 {
-    LilvHost host;
+    LilvHost host (QUELLMAR_LV2_EARLIER_URI);
     EarlierBuild earlier;
     ASSERT_NE (host.plugin(), nullptr);
     ASSERT_NE (earlier.plugin, nullptr);
@@ -89,7 +89,7 @@ TEST (Lv2EarlierBuild, EveryPortOfTheEarlierBuildIsKept)
 
 TEST (Lv2EarlierBuild, PortsTheEarlierBuildLackedAreOptionalAndTheVersionRises)
 {
-    LilvHost host;
+    LilvHost host (QUELLMAR_LV2_EARLIER_URI);
     EarlierBuild earlier;
     ASSERT_NE (host.plugin(), nullptr);
     ASSERT_NE (earlier.plugin, nullptr);
@@ -119,16 +119,24 @@ TEST (Lv2EarlierBuild, PortsTheEarlierBuildLackedAreOptionalAndTheVersionRises)
     lilv_node_free (earlierOptional);
     EXPECT_EQ (added, (std::set<std::string> { "width", "enabled", "latency", "freeWheeling" }));
 
+    // The earlier build's indices are kept as they were.
+    for (uint32_t i = 0; i < lilv_plugin_get_num_ports (earlier.plugin); ++i)
+        EXPECT_EQ (symbolOf (host.plugin(), lilv_plugin_get_port_by_index (host.plugin(), i)),
+                   symbolOf (earlier.plugin, lilv_plugin_get_port_by_index (earlier.plugin, i))) << "index " << i;
+
     const auto before = versionOf (earlier.world, earlier.plugin), now = versionOf (host.world(), host.plugin());
     EXPECT_EQ (before, (std::pair { 1, 1 }));
     EXPECT_GT (now, before) << "an added port needs a higher minor version";
+    EXPECT_EQ (now.first % 2, 0);
+    EXPECT_EQ (now.second % 2, 0);
 }
 
 // A host that connects the earlier build's ports gets a latency of 0 and a valid, empty event
-// sequence at every run; one that connects none of the optional ports gets the same audio.
+// sequence at every run; one that connects none of them gets the same audio. The current plug-in
+// has none of them: every one of its ports is one that all LV2 hosts handle.
 TEST (Lv2EarlierBuild, ItsPortsReportAndChangeNothing)
 {
-    LilvHost host;
+    LilvHost host (QUELLMAR_LV2_EARLIER_URI);
     ASSERT_NE (host.plugin(), nullptr);
     std::vector<float> outputs[2];
 
@@ -144,10 +152,10 @@ TEST (Lv2EarlierBuild, ItsPortsReportAndChangeNothing)
 
         if (connectAll)
         {
-            lilv_instance_connect_port (instance, 6, events);
-            lilv_instance_connect_port (instance, 7, eventsOut);
-            lilv_instance_connect_port (instance, 8, &latency);
-            lilv_instance_connect_port (instance, 9, &freeWheeling);
+            lilv_instance_connect_port (instance, 4, events);
+            lilv_instance_connect_port (instance, 5, eventsOut);
+            lilv_instance_connect_port (instance, 6, &latency);
+            lilv_instance_connect_port (instance, 7, &freeWheeling);
         }
 
         p.activate();
@@ -178,4 +186,8 @@ TEST (Lv2EarlierBuild, ItsPortsReportAndChangeNothing)
     }
 
     EXPECT_EQ (outputs[0], outputs[1]);
+
+    LilvHost current;
+    ASSERT_NE (current.plugin(), nullptr);
+    EXPECT_EQ (lilv_plugin_get_num_ports (current.plugin()), 6u);
 }

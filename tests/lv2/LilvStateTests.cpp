@@ -1,6 +1,6 @@
-// States the earlier build (the framework's LV2 client, same URI) saved, as jalv saves them, loaded
-// through lilv into the current build as jalv loads them (instantiate, restore, activate): the
-// saved width and enabled are what the plug-in plays.
+// States the earlier build (the framework's LV2 client) saved, as jalv saves them, loaded through
+// lilv as jalv loads them (instantiate the plug-in the state names, restore, activate): that is
+// this bundle's plug-in under the earlier URI, and the saved width and enabled are what it plays.
 #include "LilvHost.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +61,7 @@ class Lv2EarlierStates : public ::testing::TestWithParam<EarlierState> {};
 TEST_P (Lv2EarlierStates, LoadAsSavedAndPlayTheirSettings)
 {
     const auto& saved = GetParam();
-    LilvHost host;
+    LilvHost host (QUELLMAR_LV2_EARLIER_URI);
     ASSERT_NE (host.plugin(), nullptr);
     auto* state = loadEarlierState (host, saved.name);
     ASSERT_NE (state, nullptr) << saved.name;

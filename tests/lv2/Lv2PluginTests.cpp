@@ -273,7 +273,7 @@ TEST (Lv2PluginState, ReadsTheFrameworkClientsBase64StateAndRefusesWrongTypes)
     }
 
     Lv2Host::SavedState legacy;
-    legacy.items[host.map (QUELLMAR_LV2_URI ":StateString")] = { host.map ("http://lv2plug.in/ns/ext/atom#String"),
+    legacy.items[host.map (QUELLMAR_LV2_EARLIER_URI ":StateString")] = { host.map ("http://lv2plug.in/ns/ext/atom#String"),
                                                                  std::vector<char> (text.begin(), text.end() + 1) };
     ASSERT_EQ (host.restore (legacy), LV2_STATE_SUCCESS);
     EXPECT_EQ (savedXml (host), xml);

@@ -254,7 +254,7 @@ TEST (Lv2PortsAndState, AnEarlierBuildsSessionKeepsItsSettingsUntilThePortsAreWr
 
     Session session;
     Lv2Host::SavedState legacy;
-    legacy.items[session.host.map (QUELLMAR_LV2_URI ":StateString")] = { session.host.map ("http://lv2plug.in/ns/ext/atom#String"),
+    legacy.items[session.host.map (QUELLMAR_LV2_EARLIER_URI ":StateString")] = { session.host.map ("http://lv2plug.in/ns/ext/atom#String"),
                                                                          std::vector<char> (text.begin(), text.end() + 1) };
     session.activate();
     ASSERT_EQ (session.host.restore (legacy), LV2_STATE_SUCCESS);

@@ -38,12 +38,15 @@ else
 fi
 
 #---------------------------------------------------------------------------------------------------
-# 2. lilv's tools see exactly our plug-in, its stereo audio ports and its two control ports.
-uri=$(lv2ls)
-if [ "$(echo "$uri" | grep -c .)" -ne 1 ]; then
-    report "lv2ls" FAILED "expected one plug-in in $lv2dir, got: $uri"
+# 2. lilv's tools see exactly our plug-in (and the same one under the earlier builds' URI, for
+#    their sessions), its stereo audio ports and its two control ports.
+uri="https://tarnwick.audio/plugins/quellmar-2"
+earlier_uri="https://tarnwick.audio/plugins/quellmar"
+listed=$(lv2ls | sort | paste -sd ' ')
+if [ "$listed" != "$earlier_uri $uri" ]; then
+    report "lv2ls" FAILED "expected $uri and $earlier_uri in $lv2dir, got: $listed"
 else
-    report "lv2ls" ok "$uri"
+    report "lv2ls" ok "$listed"
 fi
 
 lv2info "$uri" > "$work/info.txt" 2>&1
@@ -53,8 +56,7 @@ for symbol in audio_in_1 audio_in_2 audio_out_1 audio_out_2 width enabled; do
     grep -q "Symbol: *$symbol$" "$work/info.txt" || info_problems+=("port $symbol")
 done
 [ "$(grep -c 'lv2core#AudioPort' "$work/info.txt")" -eq 4 ] || info_problems+=("audio port count")
-# width and enabled, and the earlier build's latency and freeWheeling (both connection-optional).
-[ "$(grep -c 'lv2core#ControlPort' "$work/info.txt")" -eq 4 ] || info_problems+=("control port count")
+[ "$(grep -c 'lv2core#ControlPort' "$work/info.txt")" -eq 2 ] || info_problems+=("control port count")
 # Port blocks: width from -1 to 1, default 0; enabled designated lv2:enabled, toggled, default 1.
 awk '/Symbol:/ { s = $2 } /Minimum:/ { min[s] = $2 } /Maximum:/ { max[s] = $2 } /Default:/ { def[s] = $2 }
      /Designation:/ { des[s] = $2 } /Properties:/ { inprop = 1 } NF == 0 { inprop = 0 } inprop { prop[s] = prop[s] " " $NF }
@@ -96,7 +98,7 @@ peak() {    # peak FILE CHANNEL
     sox "$1" -n remix "$2" stat 2>&1 | awk '/Maximum amplitude/ { print $3 }'
 }
 
-# run_jalv NAME COMMAND JALV-OPTIONS...: runs jalv, sends COMMAND (if any) to its console, records
+# run_jalv NAME COMMAND JALV-OPTIONS...: runs jalv (on $plugin_uri if set, else $uri), sends COMMAND (if any) to its console, records
 # its outputs for a second, switches the host's bypass port on through jalv's console and records
 # again, then closes the console. Prints the left and right peaks of the first recording and the
 # right peak of the second; returns non-zero unless jalv stayed up and exited 0.
@@ -104,7 +106,7 @@ run_jalv() {
     local name=$1 command=$2; shift 2
     local log="$work/jalv-$name.txt"
     mkfifo "$work/stdin-$name"
-    jalv -n "$name" -x "$@" "$uri" < "$work/stdin-$name" > "$log" 2>&1 &
+    jalv -n "$name" -x "$@" "${plugin_uri:-$uri}" < "$work/stdin-$name" > "$log" 2>&1 &
     local pid=$!
     exec 3> "$work/stdin-$name"
 
@@ -144,11 +146,11 @@ run_jalv() {
 
 if ! neutral=$(run_jalv neutral ""); then
     report "jalv" FAILED "run at neutral width"
-elif ! wide=$(run_jalv wide "" -l "$earlier_states/wide-on"); then
+elif ! wide=$(plugin_uri=$earlier_uri run_jalv wide "" -l "$earlier_states/wide-on"); then
     report "jalv" FAILED "run with the earlier build's saved state of width 1.0"
-elif ! off=$(run_jalv off "" -l "$earlier_states/wide-off"); then
+elif ! off=$(plugin_uri=$earlier_uri run_jalv off "" -l "$earlier_states/wide-off"); then
     report "jalv" FAILED "run with the earlier build's saved state of width 0.7, switched off"
-elif ! offon=$(run_jalv offon "enabled = 1" -l "$earlier_states/wide-off"); then
+elif ! offon=$(plugin_uri=$earlier_uri run_jalv offon "enabled = 1" -l "$earlier_states/wide-off"); then
     report "jalv" FAILED "run with the earlier build's saved state of width 0.7, switched on through the console"
 elif ! option=$(run_jalv option "" -c width=1.0); then
     report "jalv" FAILED "run with -c width=1.0"

@@ -12,7 +12,7 @@ build="${QUELLMAR_BUILD_DIR:-$root/build}"
 summary="${QUELLMAR_SUMMARY:-/dev/null}"
 tools="${QUELLMAR_SHARED_TOOLS:-$root/../shared/tools}"
 bundle="$build/Quellmar_artefacts/Release/LV2/Quellmar.lv2"
-uri="https://tarnwick.audio/plugins/quellmar"
+uri="https://tarnwick.audio/plugins/quellmar-2"
 prefix="$build/lv2lint"
 lint_timeout=120
 
