@@ -12,7 +12,8 @@ build="${QUELLMAR_BUILD_DIR:-$root/build}"
 summary="${QUELLMAR_SUMMARY:-/dev/null}"
 tools="${QUELLMAR_SHARED_TOOLS:-$root/../shared/tools}"
 bundle="$build/Quellmar_artefacts/Release/LV2/Quellmar.lv2"
-uri="https://tarnwick.audio/plugins/quellmar-2"
+# The plug-in, and the same one under the earlier builds' URI.
+uris=(https://tarnwick.audio/plugins/quellmar-2 https://tarnwick.audio/plugins/quellmar)
 prefix="$build/lv2lint"
 lint_timeout=120
 
@@ -45,7 +46,7 @@ build_seconds=$((SECONDS - start))
 start=$SECONDS
 output="$build/lv2lint.txt"
 LV2_PATH=/usr/lib/lv2 timeout "$lint_timeout" bash "$root/tests/host/with-display.sh" \
-    "$prefix/bin/lv2lint" -Mpack -Swarn -I "$bundle/" "$uri" > "$output" 2>&1
+    "$prefix/bin/lv2lint" -Mpack -Swarn -I "$bundle/" "${uris[@]}" > "$output" 2>&1
 status=$?
 run_seconds=$((SECONDS - start))
 cat "$output"
