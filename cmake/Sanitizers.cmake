@@ -29,6 +29,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND TARGET Quellmar_VST3)
     target_link_options(Quellmar_VST3 PRIVATE LINKER:-z,undefs)
 endif()
 
+# The LV2 binaries get the flags from the libraries they link and, like the VST3, leave the
+# runtime's symbols to the program that loads them: their test executable, which links it.
+if(TARGET QuellmarLV2Tests)
+    target_compile_options(QuellmarLV2Tests PRIVATE ${QUELLMAR_SANITIZER_FLAGS} ${QUELLMAR_LINE_TABLES_ONLY})
+    target_link_options(QuellmarLV2Tests PRIVATE ${QUELLMAR_SANITIZER_FLAGS})
+endif()
+
 # ThreadSanitizer runs only the concurrency test, in an executable of its own: no other test
 # has threads to race, and the build stays short.
 if(QUELLMAR_SANITIZE MATCHES "thread" AND QUELLMAR_BUILD_TESTS)

@@ -55,6 +55,25 @@ echo "sanitizers, ASan+UBSan: ${tests_run:-?} tests in ${asan_run_seconds} s (bu
      "$address address, $leak leak, $undefined undefined-behaviour reports;" \
      "ctest $([ "$ctest_status" -eq 0 ] && echo passed || echo FAILED)" | tee -a "$summary"
 
+# The LV2 binaries, loaded by their instrumented test executable (the editor's cases under a
+# virtual display). The check of the audio side's libraries is about the plain build.
+lv2_suite() {   # build directory, reports directory, label for the summary
+    local dir=$1 reports=$2 name=$3 start=$SECONDS status
+    cmake --build "$dir" --target QuellmarLV2Tests -j "$jobs" \
+        || { echo "sanitizers, $name LV2: build FAILED" | tee -a "$summary"; failed=1; return; }
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 -L lv2 -E 'NeedsOnlyTheRuntimes|ExportsOnly' \
+        >"$dir/ctest-lv2.log" 2>&1
+    status=$?
+    tail -n 15 "$dir/ctest-lv2.log"
+    local reports_found
+    reports_found=$(count_reports "$reports" 'ERROR: (Address|Leak)Sanitizer|runtime error:|WARNING: ThreadSanitizer')
+    [ "$status" -eq 0 ] && [ "$reports_found" -eq 0 ] || failed=1
+    echo "sanitizers, $name LV2: $(grep -oE 'tests? failed out of [0-9]+' "$dir/ctest-lv2.log" | grep -oE '[0-9]+$') tests" \
+         "in $((SECONDS - start)) s with the build, $reports_found reports;" \
+         "ctest $([ "$status" -eq 0 ] && echo passed || echo FAILED)" | tee -a "$summary"
+}
+lv2_suite "$asan" "$asan_reports" ASan+UBSan
+
 #==============================================================================
 tsan="$root/build-tsan"
 tsan_reports="$tsan/sanitizer-reports"
@@ -79,5 +98,7 @@ cat "$tsan_reports"/report.* 2>/dev/null | head -200
 
 echo "sanitizers, TSan: concurrency test in ${tsan_run_seconds} s (build ${tsan_build_seconds} s):" \
      "$races reports; test $([ "$tsan_status" -eq 0 ] && echo passed || echo FAILED)" | tee -a "$summary"
+
+lv2_suite "$tsan" "$tsan_reports" TSan
 
 exit "$failed"
