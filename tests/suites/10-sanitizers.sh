@@ -57,11 +57,11 @@ echo "sanitizers, ASan+UBSan: ${tests_run:-?} tests in ${asan_run_seconds} s (bu
 
 # The LV2 binaries, loaded by their instrumented test executable (the editor's cases under a
 # virtual display). The check of the audio side's libraries is about the plain build.
-lv2_suite() {   # build directory, reports directory, label for the summary
-    local dir=$1 reports=$2 name=$3 start=$SECONDS status
+lv2_suite() {   # build directory, reports directory, label for the summary, tests left out (regex)
+    local dir=$1 reports=$2 name=$3 leftOut=$4 start=$SECONDS status
     cmake --build "$dir" --target QuellmarLV2Tests -j "$jobs" \
         || { echo "sanitizers, $name LV2: build FAILED" | tee -a "$summary"; failed=1; return; }
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 -L lv2 -E 'NeedsOnlyTheRuntimes|ExportsOnly' \
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 -L lv2 -E "$leftOut" \
         >"$dir/ctest-lv2.log" 2>&1
     status=$?
     tail -n 15 "$dir/ctest-lv2.log"
@@ -72,7 +72,7 @@ lv2_suite() {   # build directory, reports directory, label for the summary
          "in $((SECONDS - start)) s with the build, $reports_found reports;" \
          "ctest $([ "$status" -eq 0 ] && echo passed || echo FAILED)" | tee -a "$summary"
 }
-lv2_suite "$asan" "$asan_reports" ASan+UBSan
+lv2_suite "$asan" "$asan_reports" ASan+UBSan 'NeedsOnlyTheRuntimes|ExportsOnly'
 
 #==============================================================================
 tsan="$root/build-tsan"
@@ -99,6 +99,6 @@ cat "$tsan_reports"/report.* 2>/dev/null | head -200
 echo "sanitizers, TSan: concurrency test in ${tsan_run_seconds} s (build ${tsan_build_seconds} s):" \
      "$races reports; test $([ "$tsan_status" -eq 0 ] && echo passed || echo FAILED)" | tee -a "$summary"
 
-lv2_suite "$tsan" "$tsan_reports" TSan
+lv2_suite "$tsan" "$tsan_reports" TSan 'NeedsOnlyTheRuntimes|ExportsOnly'
 
 exit "$failed"
