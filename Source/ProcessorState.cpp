@@ -48,12 +48,6 @@ bool ProcessorState::restore (const void* data, size_t sizeInBytes)
     return document->restore (data, sizeInBytes);
 }
 
-juce::String ProcessorState::getRootTag()
-{
-    const juce::ScopedLock lock (documentLock);
-    return document->getRootTag();
-}
-
 //==============================================================================
 float ProcessorState::getPlainValue (Parameter p) const
 {

@@ -28,9 +28,6 @@ public:
     /** Restores a blob; false when it is ignored. Any thread, never the audio thread. */
     bool restore (const void* data, size_t sizeInBytes);
 
-    /** The root tag a blob must have to be restored (ignoring case). */
-    juce::String getRootTag();
-
 private:
     using Parameter = ParameterRules::Parameter;
 

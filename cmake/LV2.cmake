@@ -1,9 +1,10 @@
-# Our own LV2 adapter (Source/LV2) over the format-neutral HostBridge (Source/HostBridge), in place
-# of the framework's LV2 client. The bundle lands where the framework put it, under the same URI.
+# Our own LV2 adapter (Source/LV2), in place of the framework's LV2 client: the audio side over the
+# headless core (QuellmarCore, cmake/Core.cmake), the editor over the format-neutral HostBridge
+# (Source/HostBridge). The bundle lands where the framework put it, under the same URI.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(QUELLMAR_LV2_HEADERS REQUIRED IMPORTED_TARGET lv2)
 
-# HostBridge: one processor driven by a host's calls, shared by every format adapter of our own.
+# HostBridge: a processor driven by a host's calls, and the editor embedded in a host's window.
 file(GLOB QUELLMAR_HOSTBRIDGE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Source/HostBridge/*.cpp)
 add_library(QuellmarHostBridge STATIC ${QUELLMAR_HOSTBRIDGE_SOURCES})
 target_include_directories(QuellmarHostBridge PUBLIC $<TARGET_PROPERTY:Quellmar,INCLUDE_DIRECTORIES>)

@@ -29,12 +29,15 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND TARGET Quellmar_VST3)
     target_link_options(Quellmar_VST3 PRIVATE LINKER:-z,undefs)
 endif()
 
-# The lilv host links none of the shared code: it takes the flags itself, so the program that
-# loads the instrumented LV2 binary carries the runtime.
-if(TARGET QuellmarLV2LilvTests)
-    target_compile_options(QuellmarLV2LilvTests PRIVATE ${QUELLMAR_SANITIZER_FLAGS} ${QUELLMAR_LINE_TABLES_ONLY})
-    target_link_options(QuellmarLV2LilvTests PRIVATE ${QUELLMAR_SANITIZER_FLAGS})
-endif()
+# The LV2 binaries get the flags from the libraries they link and, like the VST3, leave the
+# runtime's symbols to the program that loads them: their test executables, which link it (the
+# lilv host links none of the shared code, so it takes the flags itself).
+foreach(target QuellmarLV2Tests QuellmarLV2LilvTests)
+    if(TARGET ${target})
+        target_compile_options(${target} PRIVATE ${QUELLMAR_SANITIZER_FLAGS} ${QUELLMAR_LINE_TABLES_ONLY})
+        target_link_options(${target} PRIVATE ${QUELLMAR_SANITIZER_FLAGS})
+    endif()
+endforeach()
 
 # ThreadSanitizer runs only the concurrency test, in an executable of its own: no other test
 # has threads to race, and the build stays short.

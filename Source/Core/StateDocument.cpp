@@ -11,10 +11,14 @@ namespace
 {
     using ParameterRules::Parameter;
 
-    const juce::Identifier& idProperty()    { static const juce::Identifier id { "id" }; return id; }
-    const juce::Identifier& valueProperty() { static const juce::Identifier id { "value" }; return id; }
-    const juce::Identifier& childType()     { static const juce::Identifier id { "PARAM" }; return id; }
-    const juce::Identifier& rootType()      { static const juce::Identifier id { "Parameters" }; return id; }
+    // Made when the library loads, so that no call has to make (and lock the pool of) a name.
+    const juce::Identifier idName { "id" };
+    const juce::Identifier valueName { "value" };
+    const juce::Identifier childType { "PARAM" };
+    const juce::Identifier rootType { "Parameters" };
+
+    const juce::Identifier& idProperty()    { return idName; }
+    const juce::Identifier& valueProperty() { return valueName; }
 
     juce::String idOf (Parameter p)  { return ParameterRules::infoOf (p).id; }
 
@@ -32,7 +36,7 @@ namespace
     StateTree childFor (Parameter p)
     {
         StateTree child;
-        child.type = childType();
+        child.type = childType;
         child.properties.set (idProperty(), idOf (p));
         return child;
     }
@@ -50,7 +54,7 @@ namespace
 
 StateDocument::StateDocument (Parameters& p) : parameters (p)
 {
-    tree.type = rootType();
+    tree.type = rootType;
 
     // A fresh document has a child for each parameter in ID order, each with its value copied in.
     for (auto parameter : ParameterRules::idOrder)

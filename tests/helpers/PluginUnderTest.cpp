@@ -154,21 +154,28 @@ public:
         return accepted;
     }
 
-    // Activation, then an empty block: the processor's prepare, which starts steady at once.
+    // Activation, then an empty block through the entry the host used last: the processor's
+    // prepare, which starts steady at once (faded out while the host bypasses).
     void prepare (double sampleRate) override
     {
         processor.activate (sampleRate, 512);
         float none = 0.0f;
-        processor.process (&none, &none, &none, &none, 0);
+
+        if (lastBlockBypassed)
+            processor.processBypassed (&none, &none, &none, &none, 0);
+        else
+            processor.process (&none, &none, &none, &none, 0);
     }
 
     void process (float* left, float* right, int numSamples) override
     {
+        lastBlockBypassed = false;
         processor.process (left, right, left, right, (uint32_t) numSamples);
     }
 
     void processBypassed (float* left, float* right, int numSamples) override
     {
+        lastBlockBypassed = true;
         processor.processBypassed (left, right, left, right, (uint32_t) numSamples);
     }
 
@@ -185,6 +192,7 @@ public:
 private:
     HeadlessProcessor processor;
     std::array<int, 2> changes {};
+    bool lastBlockBypassed = false;
 };
 }
 

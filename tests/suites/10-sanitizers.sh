@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Sanitizer runs. build-asan: the whole unit-test suite under AddressSanitizer, LeakSanitizer and
 # UndefinedBehaviorSanitizer, every test in its own process through CTest, and the built VST3
-# played blocks longer than announced by a bare VST3 host (QuellmarVst3BlockProbe), and the LV2
-# bundle driven through lilv (QuellmarLV2LilvTests: ports, saved states of the earlier build, four
-# threads of short lives, four threads instantiating at once). build-tsan: the concurrency test
-# and the LV2 bundle's two threaded lilv tests under ThreadSanitizer. Every report fails the
-# suite; the report counts and the build and run times go to $QUELLMAR_SUMMARY. About 11 minutes from scratch on 2 cores (7 of them
-# building the ASan copy, 3.5 the TSan copy), seconds when the builds are current.
+# played blocks longer than announced by a bare VST3 host (QuellmarVst3BlockProbe). build-tsan: the
+# concurrency test under ThreadSanitizer. In both, the LV2 tests (label lv2): the instrumented
+# binaries in their test executable and driven through lilv (QuellmarLV2LilvTests: ports, the
+# earlier builds' saved states, four threads of short lives, four threads instantiating at once).
+# Every report fails the suite; the report counts and the build and run times go to
+# $QUELLMAR_SUMMARY. About 11 minutes from scratch on 2 cores (7 of them building the ASan copy,
+# 3.5 the TSan copy), seconds when the builds are current.
 set -uo pipefail
 root="${QUELLMAR_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}"
 summary="${QUELLMAR_SUMMARY:-/dev/null}"
@@ -33,7 +34,7 @@ export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0"
 start=$SECONDS
 cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compilers[@]}" \
       -DQUELLMAR_SANITIZE=address,undefined >/dev/null \
-    && cmake --build "$asan" --target QuellmarTests QuellmarVst3BlockProbe QuellmarLV2LilvTests -j "$jobs" \
+    && cmake --build "$asan" --target QuellmarTests QuellmarVst3BlockProbe -j "$jobs" \
     || { echo "sanitizers, ASan+UBSan: build FAILED" | tee -a "$summary"; exit 1; }
 asan_build_seconds=$((SECONDS - start))
 
@@ -47,23 +48,35 @@ asan_run_seconds=$((SECONDS - start))
 tail -n 30 "$asan/ctest.log"
 tests_run=$(grep -oE 'tests? failed out of [0-9]+' "$asan/ctest.log" | grep -oE '[0-9]+$')
 
-# The instrumented LV2 bundle in the lilv host, which carries the sanitizers' runtime.
-start=$SECONDS
-"$asan/QuellmarLV2LilvTests" > "$asan/lilv.log" 2>&1
-lilv_status=$?
-lilv_seconds=$((SECONDS - start))
-tail -n 5 "$asan/lilv.log"
-[ "$lilv_status" -eq 0 ] || { cat "$asan/lilv.log"; ctest_status=1; }
-
 address=$(count_reports "$asan_reports" 'ERROR: AddressSanitizer')
 leak=$(count_reports "$asan_reports" 'ERROR: LeakSanitizer')
 undefined=$(count_reports "$asan_reports" 'runtime error:')
 cat "$asan_reports"/report.* 2>/dev/null | head -200
 [ "$ctest_status" -eq 0 ] && [ $((address + leak + undefined)) -eq 0 ] || failed=1
 
-echo "sanitizers, ASan+UBSan: ${tests_run:-?} tests in ${asan_run_seconds} s, LV2 through lilv in ${lilv_seconds} s (build ${asan_build_seconds} s):" \
+echo "sanitizers, ASan+UBSan: ${tests_run:-?} tests in ${asan_run_seconds} s (build ${asan_build_seconds} s):" \
      "$address address, $leak leak, $undefined undefined-behaviour reports;" \
      "ctest $([ "$ctest_status" -eq 0 ] && echo passed || echo FAILED)" | tee -a "$summary"
+
+# The LV2 binaries, loaded by their instrumented test executables (the editor's cases under a
+# virtual display; the lilv host carries the runtime for the audio side it loads). The check of
+# the audio side's libraries is about the plain build.
+lv2_suite() {   # build directory, reports directory, label for the summary, tests left out (regex)
+    local dir=$1 reports=$2 name=$3 leftOut=$4 start=$SECONDS status
+    cmake --build "$dir" --target QuellmarLV2Tests QuellmarLV2LilvTests -j "$jobs" \
+        || { echo "sanitizers, $name LV2: build FAILED" | tee -a "$summary"; failed=1; return; }
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 -L lv2 -E "$leftOut" \
+        >"$dir/ctest-lv2.log" 2>&1
+    status=$?
+    tail -n 15 "$dir/ctest-lv2.log"
+    local reports_found
+    reports_found=$(count_reports "$reports" 'ERROR: (Address|Leak)Sanitizer|runtime error:|WARNING: ThreadSanitizer')
+    [ "$status" -eq 0 ] && [ "$reports_found" -eq 0 ] || failed=1
+    echo "sanitizers, $name LV2: $(grep -oE 'tests? failed out of [0-9]+' "$dir/ctest-lv2.log" | grep -oE '[0-9]+$') tests" \
+         "in $((SECONDS - start)) s with the build, $reports_found reports;" \
+         "ctest $([ "$status" -eq 0 ] && echo passed || echo FAILED)" | tee -a "$summary"
+}
+lv2_suite "$asan" "$asan_reports" ASan+UBSan 'NeedsOnlyTheRuntimes|ExportsOnly'
 
 #==============================================================================
 tsan="$root/build-tsan"
@@ -74,7 +87,7 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:log_path=$tsan_repo
 start=$SECONDS
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${compilers[@]}" \
       -DQUELLMAR_SANITIZE=thread >/dev/null \
-    && cmake --build "$tsan" --target QuellmarConcurrencyTests QuellmarLV2LilvTests -j "$jobs" \
+    && cmake --build "$tsan" --target QuellmarConcurrencyTests -j "$jobs" \
     || { echo "sanitizers, TSan: build FAILED" | tee -a "$summary"; exit 1; }
 tsan_build_seconds=$((SECONDS - start))
 
@@ -83,16 +96,13 @@ start=$SECONDS
 tsan_status=$?
 tsan_run_seconds=$((SECONDS - start))
 
-start=$SECONDS
-"$tsan/QuellmarLV2LilvTests" --gtest_filter='Lv2Threads.FourThreads*'
-[ $? -eq 0 ] || tsan_status=1
-tsan_lilv_seconds=$((SECONDS - start))
-
 races=$(count_reports "$tsan_reports" 'WARNING: ThreadSanitizer')
 cat "$tsan_reports"/report.* 2>/dev/null | head -200
 [ "$tsan_status" -eq 0 ] && [ "$races" -eq 0 ] || failed=1
 
-echo "sanitizers, TSan: concurrency test in ${tsan_run_seconds} s, LV2 threads through lilv in ${tsan_lilv_seconds} s (build ${tsan_build_seconds} s):" \
+echo "sanitizers, TSan: concurrency test in ${tsan_run_seconds} s (build ${tsan_build_seconds} s):" \
      "$races reports; test $([ "$tsan_status" -eq 0 ] && echo passed || echo FAILED)" | tee -a "$summary"
+
+lv2_suite "$tsan" "$tsan_reports" TSan 'NeedsOnlyTheRuntimes|ExportsOnly'
 
 exit "$failed"
