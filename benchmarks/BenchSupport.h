@@ -124,6 +124,13 @@ namespace BenchSupport
         float* channels[2] {};
     };
 
+    /** Our law's gains above the bass corner for a width. */
+    inline float sideGainFor (float w)  { return w < 0.0f ? w * 0.6f + 1.0f : (w * w) * 0.55f + (w * 0.4f + 1.0f); }
+    inline float midGainFor (float w)   { return w < 0.0f ? -w * 0.08f + 1.0f : 1.0f; }
+
+    /** How wide our law makes the image: the side-to-mid ratio the peers' width controls are set to. */
+    inline float widthRatioFor (float w)  { return sideGainFor (w) / midGainFor (w); }
+
     /** Benchmark names are key=value pairs that benchmarks/table.py reads back. */
     inline std::string nameFor (const std::string& group, const std::string& impl, Regime r, int block)
     {

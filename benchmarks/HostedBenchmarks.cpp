@@ -14,13 +14,6 @@ namespace
 {
 using namespace BenchSupport;
 
-/** Our law's gains above the bass corner for a width. */
-float sideGainFor (float w)  { return w < 0.0f ? w * 0.6f + 1.0f : (w * w) * 0.55f + (w * 0.4f + 1.0f); }
-float midGainFor (float w)   { return w < 0.0f ? -w * 0.08f + 1.0f : 1.0f; }
-
-/** How wide our law makes the image: the side-to-mid ratio the peers' width controls are set to. */
-float widthRatioFor (float w)  { return sideGainFor (w) / midGainFor (w); }
-
 /** A peer's width control set for a ratio of side to mid gain (how wide the image comes out),
     found by bisection on measured output: some peers keep the mid and scale the side, others
     trade one against the other. */

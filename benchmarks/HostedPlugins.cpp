@@ -57,7 +57,7 @@ const std::vector<Entry>& all()
     static const std::vector<Entry> entries {
         { "vst3", "VST3", artefacts + "/VST3/Quellmar.vst3", "Width", "Enabled", true },
         // Our LV2 designates `enabled` lv2:enabled, which the framework's hosting makes its bypass.
-        { "lv2", "LV2", "https://tarnwick.audio/plugins/quellmar", "Width", "Bypass", true },
+        { "lv2", "LV2", "https://tarnwick.audio/plugins/quellmar-2", "Width", "Bypass", true },
         { "clap", "CLAP", artefacts + "/CLAP/Quellmar.clap", "Width", "Enabled", true },
         { "calf", "LV2", "http://calf.sourceforge.net/plugins/StereoTools", "S Level", "Bypass", false },
         { "invada", "LV2", "http://invadarecords.com/plugins/lv2/input", "Stereo Width", "Bypass", false },

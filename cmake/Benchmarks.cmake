@@ -1,4 +1,18 @@
 # Benchmarks are their own target so the test build stays fast.
+
+# The native-host column (benchmarks/native): LV2 plug-ins driven through lilv alone, no framework.
+# Small, so it can be built in any build folder on request: --target QuellmarNativeLv2Benchmarks.
+find_package(benchmark QUIET)
+pkg_check_modules(QUELLMAR_BENCH_LILV QUIET IMPORTED_TARGET lilv-0)
+if(benchmark_FOUND AND QUELLMAR_BENCH_LILV_FOUND)
+    add_executable(QuellmarNativeLv2Benchmarks EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/benchmarks/native/NativeLv2Benchmarks.cpp)
+    target_include_directories(QuellmarNativeLv2Benchmarks PRIVATE ${CMAKE_SOURCE_DIR}/benchmarks)
+    target_compile_definitions(QuellmarNativeLv2Benchmarks PRIVATE QUELLMAR_LV2_BUNDLE_PATH="${QUELLMAR_LV2_BUNDLE}")
+    target_compile_options(QuellmarNativeLv2Benchmarks PRIVATE ${QUELLMAR_DSP_OPTIONS})
+    target_link_libraries(QuellmarNativeLv2Benchmarks PRIVATE benchmark::benchmark PkgConfig::QUELLMAR_BENCH_LILV PkgConfig::QUELLMAR_LV2_HEADERS)
+    add_dependencies(QuellmarNativeLv2Benchmarks Quellmar_LV2)
+endif()
+
 option(QUELLMAR_BUILD_BENCHMARKS "Build the Google Benchmark suite" OFF)
 if(NOT QUELLMAR_BUILD_BENCHMARKS)
     return()

@@ -13,7 +13,7 @@ install(PROGRAMS ${QUELLMAR_ARTEFACTS}/Standalone/Quellmar DESTINATION bin)
 #==============================================================================
 # Licence texts and the changelog, in the form Debian keeps them.
 set(QUELLMAR_PACKAGE_DIR ${CMAKE_BINARY_DIR}/package)
-set(QUELLMAR_MAINTAINER "Tarnwick Audio <packages@tarnwick.audio>")
+set(QUELLMAR_MAINTAINER "Tarnwick Audio <${QUELLMAR_PACKAGE_MAIL}>")
 string(TIMESTAMP QUELLMAR_COPYRIGHT_YEAR "%Y" UTC)
 
 # A licence paragraph of the copyright file: its text indented, blank lines as " .".

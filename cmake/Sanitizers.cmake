@@ -16,8 +16,11 @@ else()
 endif()
 
 set(QUELLMAR_SANITIZER_FLAGS -fsanitize=${QUELLMAR_SANITIZE} -fno-omit-frame-pointer)
-target_compile_options(Quellmar PUBLIC ${QUELLMAR_SANITIZER_FLAGS} ${QUELLMAR_LINE_TABLES_ONLY})
-target_link_options(Quellmar PUBLIC ${QUELLMAR_SANITIZER_FLAGS})
+# The headless core (the rules, and the framework's core module compiled into it) too.
+foreach(target Quellmar QuellmarCore)
+    target_compile_options(${target} PUBLIC ${QUELLMAR_SANITIZER_FLAGS} ${QUELLMAR_LINE_TABLES_ONLY})
+    target_link_options(${target} PUBLIC ${QUELLMAR_SANITIZER_FLAGS})
+endforeach()
 
 # clang links its sanitizer runtimes into programs only: a plug-in module built so leaves their
 # symbols to the program that loads it (the VST3 block probe), against the framework's
@@ -25,6 +28,16 @@ target_link_options(Quellmar PUBLIC ${QUELLMAR_SANITIZER_FLAGS})
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND TARGET Quellmar_VST3)
     target_link_options(Quellmar_VST3 PRIVATE LINKER:-z,undefs)
 endif()
+
+# The LV2 binaries get the flags from the libraries they link and, like the VST3, leave the
+# runtime's symbols to the program that loads them: their test executables, which link it (the
+# lilv host links none of the shared code, so it takes the flags itself).
+foreach(target QuellmarLV2Tests QuellmarLV2LilvTests)
+    if(TARGET ${target})
+        target_compile_options(${target} PRIVATE ${QUELLMAR_SANITIZER_FLAGS} ${QUELLMAR_LINE_TABLES_ONLY})
+        target_link_options(${target} PRIVATE ${QUELLMAR_SANITIZER_FLAGS})
+    endif()
+endforeach()
 
 # ThreadSanitizer runs only the concurrency test, in an executable of its own: no other test
 # has threads to race, and the build stays short.

@@ -1,7 +1,10 @@
 // Feeds arbitrary bytes to the saved-state restore of a fresh processor and of one that already has
-// state, then saves and processes a block, checking what must hold whatever the bytes were.
+// state, then saves and processes a block, checking what must hold whatever the bytes were. The
+// headless processor (the LV2 and CLAP audio side) gets the same bytes and must end up with the
+// same values, the same saved blob and the same sound.
 // Built by cmake/Fuzz.cmake, run by tests/suites/20-fuzz.sh.
 
+#include "Core/HeadlessProcessor.h"
 #include "PluginProcessor.h"
 #include "StateBlob.h"
 
@@ -86,9 +89,15 @@ namespace
         require (xml != nullptr && xml->getTagName().equalsIgnoreCase ("Parameters"), "what is saved can be restored");
     }
 
-    void exercise (QuellmarAudioProcessor& p, const std::uint8_t* data, size_t size)
+    bool sameBits (float a, float b)
     {
-        p.setStateInformation (data, (int) size);
+        return std::memcmp (&a, &b, sizeof (float)) == 0;
+    }
+
+    void exercise (QuellmarAudioProcessor& p, HeadlessProcessor& headless, const std::uint8_t* data, size_t size)
+    {
+        const auto accepted = p.restoreState (data, (int) size);
+        require (headless.setState (data, size) == accepted, "the headless processor takes the blobs the processor takes");
 
         const auto width = plain (p, "width");
         const auto enabled = plain (p, "enabled");
@@ -96,9 +105,15 @@ namespace
         require (std::abs (width * 100.0f - std::round (width * 100.0f)) < 0.001f, "width stays on its 0.01 grid");
         require (enabled == 0.0f || enabled == 1.0f, "enabled is on or off");
 
-        juce::MemoryBlock saved;
+        require (sameBits (headless.getParameter (ParameterRules::width), width)
+                     && sameBits (headless.getParameter (ParameterRules::enabled), enabled),
+                 "the headless processor restores the same values");
+
+        juce::MemoryBlock saved, savedHeadless;
         p.getStateInformation (saved);
         checkSavedBlob (saved);
+        headless.getState (savedHeadless);
+        require (saved == savedHeadless, "the headless processor saves the same bytes");
 
         // What was saved here restores in a fresh instance and saves again just as well.
         QuellmarAudioProcessor other;
@@ -136,11 +151,12 @@ namespace
 
     // A processor whose state differs from a fresh one in every way a restore can leave it:
     // lower-case root, an unknown child kept, width narrowing, off, filters holding values.
-    void giveState (QuellmarAudioProcessor& p)
+    void giveState (QuellmarAudioProcessor& p, HeadlessProcessor& headless)
     {
         const auto blob = blobFor ("<parameters><PARAM id=\"width\" value=\"-0.6\"/><Extra note=\"kept\"/>"
                                    "<PARAM id=\"enabled\" value=\"0\"/></parameters>");
         p.setStateInformation (blob.getData(), (int) blob.getSize());
+        headless.setState (blob.getData(), blob.getSize());
         p.prepareToPlay (48000.0, 128);
         juce::AudioBuffer<float> buffer (2, 128);
         juce::MidiBuffer midi;
@@ -167,13 +183,15 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 
     {
         QuellmarAudioProcessor fresh;
-        exercise (fresh, data, size);
+        HeadlessProcessor freshHeadless;
+        exercise (fresh, freshHeadless, data, size);
     }
 
     {
         QuellmarAudioProcessor withState;
-        giveState (withState);
-        exercise (withState, data, size);
+        HeadlessProcessor withStateHeadless;
+        giveState (withState, withStateHeadless);
+        exercise (withState, withStateHeadless, data, size);
     }
 
     return 0;

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "helpers/PluginUnderTest.h"
 #include "helpers/RealtimeCounters.h"
 
 #include <gtest/gtest.h>
@@ -29,27 +30,30 @@ namespace
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
     }
 
+    using Kind = PluginUnderTest::Kind;
+
     /** Plays the blocks over the input at the given width and returns the output. */
-    juce::AudioBuffer<float> play (const std::vector<Block>& blocks, const juce::AudioBuffer<float>& input, float width)
+    juce::AudioBuffer<float> play (const std::vector<Block>& blocks, const juce::AudioBuffer<float>& input, float width,
+                                   Kind kind = Kind::processor)
     {
-        QuellmarAudioProcessor p;
-        setPlain (p, "width", width);
-        p.prepareToPlay (sampleRate, blockSize);
+        const auto p = PluginUnderTest::make (kind);
+        p->set ("width", width);
+        p->prepare (sampleRate);
 
         juce::AudioBuffer<float> output (input);
-        juce::MidiBuffer midi;
 
         for (size_t b = 0; b < blocks.size(); ++b)
         {
-            setPlain (p, "enabled", blocks[b].enabled ? 1.0f : 0.0f);
-            juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, (int) b * blockSize, blockSize);
+            p->set ("enabled", blocks[b].enabled ? 1.0f : 0.0f);
+            auto* left = output.getWritePointer (0, (int) b * blockSize);
+            auto* right = output.getWritePointer (1, (int) b * blockSize);
 
             if (blocks[b].entry == Entry::bypassed)
-                p.processBlockBypassed (block, midi);
+                p->processBypassed (left, right, blockSize);
             else
-                p.processBlock (block, midi);
+                p->process (left, right, blockSize);
 
-            EXPECT_EQ (p.parameters.getRawParameterValue ("enabled")->load(), blocks[b].enabled ? 1.0f : 0.0f)
+            EXPECT_EQ (p->plain ("enabled"), blocks[b].enabled ? 1.0f : 0.0f)
                 << "block " << b << ": the host's bypass changed `enabled`";
         }
 
@@ -92,12 +96,14 @@ namespace
         { "BypassedFromTheStart", { true, true, true, true, true, false, false, false, false, false } },
     };
 
-    class HostBypass : public ::testing::TestWithParam<Pattern> {};
+    // Every pattern against both users of the block rules: the processor and the headless processor.
+    class HostBypass : public ::testing::TestWithParam<std::tuple<Pattern, Kind>> {};
 }
 
 TEST_P (HostBypass, FadesExactlyAsSwitchingEnabledOffAndOn)
 {
-    const auto& pattern = GetParam().bypassed;
+    const auto& pattern = std::get<0> (GetParam()).bypassed;
+    const auto kind = std::get<1> (GetParam());
     const auto input = noise ((int) pattern.size() * blockSize);
 
     std::vector<Block> viaBypass, viaEnabled;
@@ -111,14 +117,18 @@ TEST_P (HostBypass, FadesExactlyAsSwitchingEnabledOffAndOn)
     for (const auto width : { 0.8f, -0.9f })
     {
         SCOPED_TRACE (width);
-        const auto bypassOutput = play (viaBypass, input, width);
-        EXPECT_TRUE (sameBits (bypassOutput, play (viaEnabled, input, width)));
+        const auto bypassOutput = play (viaBypass, input, width, kind);
+        EXPECT_TRUE (sameBits (bypassOutput, play (viaEnabled, input, width, kind)));
         EXPECT_FALSE (sameBits (bypassOutput, input)) << "the effect never ran: the comparison proves nothing";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Patterns, HostBypass, ::testing::ValuesIn (patterns),
-                          [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Patterns, HostBypass,
+                          ::testing::Combine (::testing::ValuesIn (patterns), ::testing::Values (Kind::processor, Kind::headless)),
+                          [] (const auto& info)
+                          {
+                              return std::string (std::get<0> (info.param).name) + "_" + PluginUnderTest::nameOf (std::get<1> (info.param));
+                          });
 
 TEST (HostBypassSteps, NoStepLargerThanTheCrossfadeGives)
 {
@@ -162,26 +172,29 @@ TEST (HostBypassSteps, PrepareWhileBypassedStaysFadedOut)
 {
     // A host that bypasses, stops and prepares again (new rate) must not hear the effect fade out
     // a second time: the output is dry from the first sample after the prepare.
-    QuellmarAudioProcessor p;
-    setPlain (p, "width", 1.0f);
-    p.prepareToPlay (sampleRate, blockSize);
+    for (const auto kind : { Kind::processor, Kind::headless })
+    {
+        SCOPED_TRACE (PluginUnderTest::nameOf (kind));
+        const auto p = PluginUnderTest::make (kind);
+        p->set ("width", 1.0f);
+        p->prepare (sampleRate);
 
-    juce::MidiBuffer midi;
-    juce::AudioBuffer<float> block (2, 2 * crossfadeSamples);
-    block.clear();
-    p.processBlockBypassed (block, midi);
+        juce::AudioBuffer<float> block (2, 2 * crossfadeSamples);
+        block.clear();
+        p->processBypassed (block.getWritePointer (0), block.getWritePointer (1), block.getNumSamples());
 
-    p.prepareToPlay (44100.0, blockSize);
-    juce::AudioBuffer<float> after (2, 64);
-    after.clear();
-    juce::FloatVectorOperations::fill (after.getWritePointer (0), 1.0f, 64);
-    const auto input = after;
-    p.processBlockBypassed (after, midi);
-    EXPECT_TRUE (sameBits (after, input));
+        p->prepare (44100.0);
+        juce::AudioBuffer<float> after (2, 64);
+        after.clear();
+        juce::FloatVectorOperations::fill (after.getWritePointer (0), 1.0f, 64);
+        const auto input = after;
+        p->processBypassed (after.getWritePointer (0), after.getWritePointer (1), 64);
+        EXPECT_TRUE (sameBits (after, input));
 
-    // Back from the bypass it fades in rather than jumping.
-    p.processBlock (after, midi);
-    EXPECT_LT (after.getSample (0, 0), 1.001f);
+        // Back from the bypass it fades in rather than jumping.
+        p->process (after.getWritePointer (0), after.getWritePointer (1), 64);
+        EXPECT_LT (after.getSample (0, 0), 1.001f);
+    }
 }
 
 TEST (HostBypassSteps, BypassedBlocksAllocateAndLockNothing)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
-/** Port indices of the plug-in, in the order dsp.ttl declares them. */
+/** The ports of the plug-in, by what they do. Each of the bundle's two URIs numbers them its own
+    way (a Layout): the current plug-in as dsp.ttl declares it, the one under the earlier builds'
+    URI as earlier.ttl does, at the indices those builds gave them. */
 namespace Lv2Ports
 {
     enum : uint32_t
@@ -13,8 +16,26 @@ namespace Lv2Ports
         audioOutRight,
         width,
         enabled,
+        eventsIn,       // atom sequence in; nothing is read from it
+        eventsOut,      // atom sequence out; left empty at every run
+        latency,        // always 0
+        freeWheeling,   // read by no one: the processing is the same either way
         numPorts
     };
 
-    constexpr bool isControl (uint32_t index) noexcept  { return index == width || index == enabled; }
+    /** What the port at each index does; indices past the end are no ports. */
+    struct Layout
+    {
+        std::array<uint32_t, numPorts> roles;
+        uint32_t size;
+    };
+
+    // The current plug-in: its index is the role.
+    inline constexpr Layout current { { audioInLeft, audioInRight, audioOutLeft, audioOutRight, width, enabled }, 6 };
+
+    // The earlier builds' URI: their ports at their indices, width added last.
+    inline constexpr Layout earlier { { audioInLeft, audioInRight, audioOutLeft, audioOutRight, eventsIn, eventsOut,
+                                        latency, freeWheeling, enabled, width }, 10 };
+
+    constexpr bool isControl (uint32_t role) noexcept  { return role == width || role == enabled; }
 }

@@ -3,6 +3,7 @@
 // ports only, so it also works where the host keeps the two apart), it reports the editor's
 // fixed size to the host and it forwards the editor's gestures as touch events.
 #include "Lv2UiInstance.h"
+#include "Lv2UiX11Atoms.h"
 
 #include "Lv2Features.h"
 
@@ -45,6 +46,8 @@ namespace
 
         if (parent == nullptr || write == nullptr || pluginUri == nullptr || std::strcmp (pluginUri, QUELLMAR_LV2_URI) != 0)
             return nullptr;
+
+        ensureWindowManagerAtomsExist();
 
         auto handle = std::make_unique<UiHandle>();
         handle->map = findLv2Feature<const LV2_URID_Map*> (features, LV2_URID__map);

@@ -5,7 +5,8 @@ local lib = {}
 
 lib.sampleRate = 48000
 lib.pluginName = "Quellmar"
-lib.lv2Uri = "https://tarnwick.audio/plugins/quellmar"
+lib.earlierPluginName = "Quellmar (earlier sessions)"
+lib.lv2Uri = "https://tarnwick.audio/plugins/quellmar-2"
 
 -- Facts the scripts gather go to a key=value file that the analysis script judges.
 function lib.openReport (path)
@@ -40,14 +41,16 @@ function lib.findTrack (name)
 	return route
 end
 
-function lib.findPlugin (route)
+-- The first insert of ours on the track; `name` for the plug-in under the earlier builds' URI.
+function lib.findPlugin (route, name)
+	name = name or lib.pluginName
 	local i = 0
 	while true do
 		local proc = route:nth_plugin (i)
 		if proc:isnil () then
-			error ("no " .. lib.pluginName .. " insert on track " .. route:name ())
+			error ("no " .. name .. " insert on track " .. route:name ())
 		end
-		if proc:to_insert ():plugin (0):name () == lib.pluginName then
+		if proc:to_insert ():plugin (0):name () == name then
 			return proc
 		end
 		i = i + 1

@@ -1,5 +1,6 @@
 #include "HostedPlugin.h"
 #include "Rendering.h"
+#include "PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -202,3 +203,108 @@ TEST_P (HostedProcessing, HostBypassFadesOutAndBackInAsInProcess)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedProcessing, ::testing::ValuesIn (allFormats), FormatNamer());
+
+//==============================================================================
+namespace
+{
+    /** The in-process processor at this rate, steady at this width from a fresh prepare. */
+    juce::AudioBuffer<float> steadyInProcess (double rate, int blockSize, float normalisedWidth, const juce::AudioBuffer<float>& input)
+    {
+        QuellmarAudioProcessor reference;
+        reference.getParameters()[0]->setValueNotifyingHost (normalisedWidth);
+        reference.prepareToPlay (rate, blockSize);
+        auto buffer = input;
+        juce::MidiBuffer midi;
+        reference.processBlock (buffer, midi);
+        return buffer;
+    }
+}
+
+// The framework's LV2 hosting makes a new instance at every prepare: it saves the old one's state
+// (the blob and the port values), makes the new one, restores the blob, then the ports. Whatever
+// the host shows is what the first block at the new rate plays, starting steady. (A value set
+// after the last block is lost by that host itself: it saves and restores the port as it was.)
+TEST (HostedLv2, FirstBlockAfterARateChangePlaysWhatTheHostShows)
+{
+    constexpr int blockSize = 512;
+    const auto plugin = createHostedInstance (PluginFormatKind::lv2, 48000.0, blockSize);
+    ASSERT_NE (plugin, nullptr);
+
+    const auto width = hostParameter (*plugin, QuellmarParameter::width);
+    const auto input = makeNoise (blockSize, 7);
+    juce::MidiBuffer midi;
+    juce::Random random (48000);
+
+    // A random session at 48 kHz: the width moves every few blocks.
+    plugin->prepareToPlay (48000.0, blockSize);
+    for (int block = 0; block < 40; ++block)
+    {
+        if (block % 4 == 0)
+            width.setValueNotifyingHost (random.nextFloat());
+
+        auto buffer = input;
+        plugin->processBlock (buffer, midi);
+    }
+
+    for (const auto rate : { 44100.0, 96000.0 })
+    {
+        SCOPED_TRACE ("at " + juce::String (rate) + " Hz");
+        width.setValueNotifyingHost (random.nextFloat());
+        plugin->prepareToPlay (rate, blockSize);
+
+        auto hosted = input;
+        plugin->processBlock (hosted, midi);
+        EXPECT_TRUE (bitIdentical (hosted, steadyInProcess (rate, blockSize, width.getValue(), input)));
+
+        for (int block = 0; block < 12; ++block)
+        {
+            if (block % 4 == 1)
+                width.setValueNotifyingHost (random.nextFloat());
+
+            auto buffer = input;
+            plugin->processBlock (buffer, midi);
+        }
+    }
+}
+
+// A state whose port value differs from its blob (a preset edited by hand, or a session saved
+// while a port had not yet reached the plug-in): the host shows the port. At the next prepare the
+// new instance is restored from a blob that disagrees with its port; it must play the port.
+TEST (HostedLv2, NewInstanceAfterARateChangePlaysThePortNotTheBlob)
+{
+    constexpr int blockSize = 512;
+    const auto plugin = createHostedInstance (PluginFormatKind::lv2, 48000.0, blockSize);
+    ASSERT_NE (plugin, nullptr);
+
+    const auto width = hostParameter (*plugin, QuellmarParameter::width);
+    const auto input = makeNoise (blockSize, 11);
+    juce::MidiBuffer midi;
+
+    plugin->prepareToPlay (48000.0, blockSize);
+    width.setValueNotifyingHost (widthValue (-0.5f));
+    auto played = input;
+    plugin->processBlock (played, midi);
+
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+    const auto text = saved.toString();
+    const auto portValue = text.fromFirstOccurrenceOf ("lv2:symbol \"width\"", false, false)
+                               .fromFirstOccurrenceOf ("pset:value", false, false).upToFirstOccurrenceOf ("\n", false, false);
+    ASSERT_EQ (portValue.trim(), "-0.5") << text;
+    const auto edited = text.replace ("lv2:symbol \"width\" ;\n\t\tpset:value -0.5", "lv2:symbol \"width\" ;\n\t\tpset:value 0.75");
+    ASSERT_NE (edited, text);
+
+    plugin->setStateInformation (edited.toRawUTF8(), (int) edited.getNumBytesAsUTF8());
+    ASSERT_EQ (width.getValue(), widthValue (0.75f)) << "the host shows the port";
+
+    for (const auto rate : { 44100.0, 96000.0 })
+    {
+        SCOPED_TRACE ("at " + juce::String (rate) + " Hz");
+        plugin->prepareToPlay (rate, blockSize);
+        auto hosted = input;
+        plugin->processBlock (hosted, midi);
+
+        EXPECT_TRUE (bitIdentical (hosted, steadyInProcess (rate, blockSize, widthValue (0.75f), input)));
+        EXPECT_FALSE (bitIdentical (hosted, steadyInProcess (rate, blockSize, widthValue (-0.5f), input))) << "the blob's width";
+    }
+}

@@ -161,3 +161,112 @@ TEST_P (HostedState, FreshInstanceRestoresSavedValues)
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, HostedState, ::testing::ValuesIn (allFormats), FormatNamer());
+
+//==============================================================================
+// The LV2 audio side (the headless processor) and the VST3 (the processor) share their state
+// rules: the same history through either host saves the same bytes.
+namespace
+{
+    struct HistoryStep
+    {
+        enum Kind { set, play, save, restore } kind;
+        Values values {};      // for set: normalised, as the host sets them
+        int savedIndex = 0;    // for restore: which earlier save of this history
+    };
+
+    /** Our blob inside what the wrapper keeps: the VST3 wrapper adds data of its own after it. */
+    juce::MemoryBlock ourBlobIn (const juce::MemoryBlock& inner)
+    {
+        const auto* begin = static_cast<const char*> (inner.getData());
+        const auto* end = begin + inner.getSize();
+        const char magic[] { 'V', 'C', '2', '!' };
+        const auto* found = std::search (begin, end, magic, magic + 4);
+
+        if (end - found < 9)
+            return {};
+
+        const auto length = (size_t) juce::ByteOrder::littleEndianInt (found + 4);
+        return juce::MemoryBlock (found, juce::jmin ((size_t) (end - found), length + 9));
+    }
+
+    std::vector<juce::MemoryBlock> blobsAlong (PluginFormatKind kind, const std::vector<HistoryStep>& history)
+    {
+        const auto plugin = createHostedInstance (kind);
+        std::vector<juce::MemoryBlock> hostSaves, blobs;
+
+        if (plugin == nullptr)
+            return blobs;
+
+        applyAndPlay (*plugin, std::vector<ParameterChange> {});
+        std::vector<ParameterChange> pending;
+
+        for (const auto& step : history)
+        {
+            switch (step.kind)
+            {
+                // Played with the next block: each play prepares first, and the framework's LV2
+                // hosting, which makes a new instance at every prepare, drops a value set before it.
+                case HistoryStep::set:
+                    pending = { { QuellmarParameter::width, step.values.width }, { QuellmarParameter::enabled, step.values.enabled } };
+                    break;
+                case HistoryStep::play:
+                    applyAndPlay (*plugin, std::exchange (pending, {}));
+                    break;
+                case HistoryStep::save:
+                {
+                    juce::MemoryBlock saved;
+                    plugin->getStateInformation (saved);
+                    hostSaves.push_back (saved);
+                    blobs.push_back (ourBlobIn (unwrap (kind, saved)));
+                    break;
+                }
+                case HistoryStep::restore:
+                {
+                    const auto& saved = hostSaves[(size_t) step.savedIndex];
+                    plugin->setStateInformation (saved.getData(), (int) saved.getSize());
+                    break;
+                }
+            }
+        }
+
+        return blobs;
+    }
+}
+
+TEST (HostedStateAgreement, Lv2SavesTheVst3sBytesForTheSameHistory)
+{
+    using S = HistoryStep;
+    const S play { S::play }, save { S::save };
+    const auto set = [] (float width, float enabled) { return S { S::set, { width, enabled } }; };
+    const auto restore = [] (int index) { return S { S::restore, {}, index }; };
+
+    const struct { const char* name; std::vector<HistoryStep> history; } histories[] {
+        { "fresh", { save } },
+        { "set and play", { set (0.15f, 0.0f), play, save } },
+        { "on-grid values", { set (0.5f, 1.0f), play, save, set (0.0f, 0.0f), play, save, set (1.0f, 1.0f), play, save } },
+        { "off-grid values", { set (0.6667f, 1.0f), play, save, set (0.123456f, 0.0f), play, save } },
+        { "restore an earlier save", { set (0.2f, 0.0f), play, save, set (0.9f, 1.0f), play, save, restore (0), play, save } },
+        { "restore, then save at once", { set (0.35f, 1.0f), play, save, set (0.75f, 0.0f), play, restore (0), save, play, save } },
+        { "restore what is already there", { set (0.85f, 1.0f), play, save, restore (0), play, save, restore (0), save } },
+    };
+
+    for (const auto& h : histories)
+    {
+        SCOPED_TRACE (h.name);
+        const auto vst3 = blobsAlong (PluginFormatKind::vst3, h.history);
+        const auto lv2 = blobsAlong (PluginFormatKind::lv2, h.history);
+        ASSERT_EQ (vst3.size(), lv2.size());
+        ASSERT_FALSE (vst3.empty());
+
+        for (size_t i = 0; i < vst3.size(); ++i)
+        {
+            EXPECT_GT (vst3[i].getSize(), 9u) << "save " << i;
+            const auto text = [] (const juce::MemoryBlock& blob)
+            {
+                return blob.getSize() < 9 ? juce::String ("(none)")
+                                          : juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9);
+            };
+            EXPECT_EQ (lv2[i], vst3[i]) << "save " << i << "\nLV2:  " << text (lv2[i]) << "\nVST3: " << text (vst3[i]);
+        }
+    }
+}

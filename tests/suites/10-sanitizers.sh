@@ -2,9 +2,12 @@
 # Sanitizer runs. build-asan: the whole unit-test suite under AddressSanitizer, LeakSanitizer and
 # UndefinedBehaviorSanitizer, every test in its own process through CTest, and the built VST3
 # played blocks longer than announced by a bare VST3 host (QuellmarVst3BlockProbe). build-tsan: the
-# concurrency test under ThreadSanitizer. Every report fails the suite; the report counts and the
-# build and run times go to $QUELLMAR_SUMMARY. About 11 minutes from scratch on 2 cores (7 of them
-# building the ASan copy, 3.5 the TSan copy), seconds when the builds are current.
+# concurrency test under ThreadSanitizer. In both, the LV2 tests (label lv2): the instrumented
+# binaries in their test executable and driven through lilv (QuellmarLV2LilvTests: ports, the
+# earlier builds' saved states, four threads of short lives, four threads instantiating at once).
+# Every report fails the suite; the report counts and the build and run times go to
+# $QUELLMAR_SUMMARY. About 11 minutes from scratch on 2 cores (7 of them building the ASan copy,
+# 3.5 the TSan copy), seconds when the builds are current.
 set -uo pipefail
 root="${QUELLMAR_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}"
 summary="${QUELLMAR_SUMMARY:-/dev/null}"
@@ -54,6 +57,26 @@ cat "$asan_reports"/report.* 2>/dev/null | head -200
 echo "sanitizers, ASan+UBSan: ${tests_run:-?} tests in ${asan_run_seconds} s (build ${asan_build_seconds} s):" \
      "$address address, $leak leak, $undefined undefined-behaviour reports;" \
      "ctest $([ "$ctest_status" -eq 0 ] && echo passed || echo FAILED)" | tee -a "$summary"
+
+# The LV2 binaries, loaded by their instrumented test executables (the editor's cases under a
+# virtual display; the lilv host carries the runtime for the audio side it loads). The check of
+# the audio side's libraries is about the plain build.
+lv2_suite() {   # build directory, reports directory, label for the summary, tests left out (regex)
+    local dir=$1 reports=$2 name=$3 leftOut=$4 start=$SECONDS status
+    cmake --build "$dir" --target QuellmarLV2Tests QuellmarLV2LilvTests -j "$jobs" \
+        || { echo "sanitizers, $name LV2: build FAILED" | tee -a "$summary"; failed=1; return; }
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 -L lv2 -E "$leftOut" \
+        >"$dir/ctest-lv2.log" 2>&1
+    status=$?
+    tail -n 15 "$dir/ctest-lv2.log"
+    local reports_found
+    reports_found=$(count_reports "$reports" 'ERROR: (Address|Leak)Sanitizer|runtime error:|WARNING: ThreadSanitizer')
+    [ "$status" -eq 0 ] && [ "$reports_found" -eq 0 ] || failed=1
+    echo "sanitizers, $name LV2: $(grep -oE 'tests? failed out of [0-9]+' "$dir/ctest-lv2.log" | grep -oE '[0-9]+$') tests" \
+         "in $((SECONDS - start)) s with the build, $reports_found reports;" \
+         "ctest $([ "$status" -eq 0 ] && echo passed || echo FAILED)" | tee -a "$summary"
+}
+lv2_suite "$asan" "$asan_reports" ASan+UBSan 'NeedsOnlyTheRuntimes|ExportsOnly'
 
 #==============================================================================
 # The renderer's picture (--plot) under the same sanitizers: the instrumented quellmar-render
@@ -137,5 +160,7 @@ cat "$tsan_reports"/report.* 2>/dev/null | head -200
 
 echo "sanitizers, TSan: concurrency test in ${tsan_run_seconds} s (build ${tsan_build_seconds} s):" \
      "$races reports; test $([ "$tsan_status" -eq 0 ] && echo passed || echo FAILED)" | tee -a "$summary"
+
+lv2_suite "$tsan" "$tsan_reports" TSan 'NeedsOnlyTheRuntimes|ExportsOnly'
 
 exit "$failed"

@@ -38,12 +38,15 @@ else
 fi
 
 #---------------------------------------------------------------------------------------------------
-# 2. lilv's tools see exactly our plug-in, its stereo audio ports and its two control ports.
-uri=$(lv2ls)
-if [ "$(echo "$uri" | grep -c .)" -ne 1 ]; then
-    report "lv2ls" FAILED "expected one plug-in in $lv2dir, got: $uri"
+# 2. lilv's tools see exactly our plug-in (and the same one under the earlier builds' URI, for
+#    their sessions), its stereo audio ports and its two control ports.
+uri="https://tarnwick.audio/plugins/quellmar-2"
+earlier_uri="https://tarnwick.audio/plugins/quellmar"
+listed=$(lv2ls | sort | paste -sd ' ')
+if [ "$listed" != "$earlier_uri $uri" ]; then
+    report "lv2ls" FAILED "expected $uri and $earlier_uri in $lv2dir, got: $listed"
 else
-    report "lv2ls" ok "$uri"
+    report "lv2ls" ok "$listed"
 fi
 
 lv2info "$uri" > "$work/info.txt" 2>&1
@@ -56,9 +59,9 @@ done
 [ "$(grep -c 'lv2core#ControlPort' "$work/info.txt")" -eq 2 ] || info_problems+=("control port count")
 # Port blocks: width from -1 to 1, default 0; enabled designated lv2:enabled, toggled, default 1.
 awk '/Symbol:/ { s = $2 } /Minimum:/ { min[s] = $2 } /Maximum:/ { max[s] = $2 } /Default:/ { def[s] = $2 }
-     /Designation:/ { des[s] = $2 } /Properties:/ { prop[s] = $2 }
+     /Designation:/ { des[s] = $2 } /Properties:/ { inprop = 1 } NF == 0 { inprop = 0 } inprop { prop[s] = prop[s] " " $NF }
      END { exit !(min["width"] == -1 && max["width"] == 1 && def["width"] == 0 &&
-                  des["enabled"] ~ /lv2core#enabled$/ && prop["enabled"] ~ /lv2core#toggled$/ && def["enabled"] == 1) }' \
+                  des["enabled"] ~ /lv2core#enabled$/ && prop["enabled"] ~ /lv2core#toggled( |$)/ && def["enabled"] == 1) }' \
     "$work/info.txt" || info_problems+=("control port ranges, default or designation")
 grep -q "Required Features" "$work/info.txt" && info_problems+=("required features")
 if [ ${#info_problems[@]} -eq 0 ]; then
@@ -87,29 +90,15 @@ fi
 jack_simple_client sine > /dev/null 2>&1 &
 pids+=($!)
 
-# A saved plug-in state with width 1.0 and the effect on: our blob, in the framework's base64,
-# under the key the framework's LV2 client wrote, as older sessions hold it.
-mkdir -p "$work/wide-state"
-python3 - "$uri" > "$work/wide-state/state.ttl" << 'PYTHON'
-import sys
-uri = sys.argv[1]
-xml = b'<?xml version="1.0" encoding="UTF-8"?> <Parameters><PARAM id="enabled" value="1.0"/><PARAM id="width" value="1.0"/></Parameters>'
-blob = b"VC2!" + len(xml).to_bytes(4, "little") + xml + b"\0"
-table = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+"
-bits = int.from_bytes(blob, "little")
-text = "%d." % len(blob) + "".join(table[(bits >> (6 * i)) & 63] for i in range((len(blob) * 8 + 5) // 6))
-print("@prefix lv2: <http://lv2plug.in/ns/lv2core#> .")
-print("@prefix pset: <http://lv2plug.in/ns/ext/presets#> .")
-print("@prefix state: <http://lv2plug.in/ns/ext/state#> .")
-print("<> a pset:Preset ; lv2:appliesTo <%s> ;" % uri)
-print('    state:state [ <%s:StateString> "%s" ] .' % (uri, text))
-PYTHON
+# States the earlier build (the framework's LV2 client, same URI) saved, kept as fixtures (made as
+# tests/lv2/earlier-build/HOW.md says): width 1.0 switched on, and width 0.7 switched off.
+earlier_states="$root/tests/lv2/earlier-build/jalv-states"
 
 peak() {    # peak FILE CHANNEL
     sox "$1" -n remix "$2" stat 2>&1 | awk '/Maximum amplitude/ { print $3 }'
 }
 
-# run_jalv NAME COMMAND JALV-OPTIONS...: runs jalv, sends COMMAND (if any) to its console, records
+# run_jalv NAME COMMAND JALV-OPTIONS...: runs jalv (on $plugin_uri if set, else $uri), sends COMMAND (if any) to its console, records
 # its outputs for a second, switches the host's bypass port on through jalv's console and records
 # again, then closes the console. Prints the left and right peaks of the first recording and the
 # right peak of the second; returns non-zero unless jalv stayed up and exited 0.
@@ -117,7 +106,7 @@ run_jalv() {
     local name=$1 command=$2; shift 2
     local log="$work/jalv-$name.txt"
     mkfifo "$work/stdin-$name"
-    jalv -n "$name" -x "$@" "$uri" < "$work/stdin-$name" > "$log" 2>&1 &
+    jalv -n "$name" -x "$@" "${plugin_uri:-$uri}" < "$work/stdin-$name" > "$log" 2>&1 &
     local pid=$!
     exec 3> "$work/stdin-$name"
 
@@ -157,8 +146,12 @@ run_jalv() {
 
 if ! neutral=$(run_jalv neutral ""); then
     report "jalv" FAILED "run at neutral width"
-elif ! wide=$(run_jalv wide "" -l "$work/wide-state"); then
-    report "jalv" FAILED "run with a loaded state of width 1.0"
+elif ! wide=$(plugin_uri=$earlier_uri run_jalv wide "" -l "$earlier_states/wide-on"); then
+    report "jalv" FAILED "run with the earlier build's saved state of width 1.0"
+elif ! off=$(plugin_uri=$earlier_uri run_jalv off "" -l "$earlier_states/wide-off"); then
+    report "jalv" FAILED "run with the earlier build's saved state of width 0.7, switched off"
+elif ! offon=$(plugin_uri=$earlier_uri run_jalv offon "enabled = 1" -l "$earlier_states/wide-off"); then
+    report "jalv" FAILED "run with the earlier build's saved state of width 0.7, switched on through the console"
 elif ! option=$(run_jalv option "" -c width=1.0); then
     report "jalv" FAILED "run with -c width=1.0"
 elif ! console=$(run_jalv console "width = 1"); then
@@ -166,17 +159,21 @@ elif ! console=$(run_jalv console "width = 1"); then
 else
     read -r _ neutral_right _ <<< "$neutral"
     read -r wide_left wide_right wide_bypassed <<< "$wide"
+    read -r _ off_right _ <<< "$off"
+    read -r offon_left offon_right _ <<< "$offon"
     read -r option_left option_right _ <<< "$option"
     read -r console_left console_right console_bypassed <<< "$console"
     # Input (x, 0): neutral width passes it untouched, so the right output stays silent. At full
     # width the side is scaled by 1.95: left 1.475 x, right -0.475 x, a peak ratio of 0.322. The
     # host's bypass (the lv2:enabled port) passes the input untouched again.
     law() { awk -v l="$1" -v r="$2" 'BEGIN { exit !(l > 0 && r / l > 0.31 && r / l < 0.335) }'; }
+    # At width 0.7 the side is scaled by 1.5495: left 1.27475 x, right -0.27475 x, a ratio of 0.2155.
+    law07() { awk -v l="$1" -v r="$2" 'BEGIN { exit !(l > 0 && r / l > 0.205 && r / l < 0.226) }'; }
     if [ "$neutral_right" = 0.000000 ] && law "$wide_left" "$wide_right" && law "$option_left" "$option_right" \
-       && law "$console_left" "$console_right" && [ "$wide_bypassed" = 0.000000 ] && [ "$console_bypassed" = 0.000000 ]; then
-        report "jalv" ok "4 runs up and closed cleanly; right/left peaks: $neutral_right at width 0, $option_right/$option_left with -c width=1.0, $console_right/$console_left after 'width = 1' on the console, $wide_right/$wide_left from a loaded state; right $console_bypassed with the host's bypass"
+       && law "$console_left" "$console_right" && [ "$wide_bypassed" = 0.000000 ] && [ "$console_bypassed" = 0.000000 ] && [ "$off_right" = 0.000000 ] && law07 "$offon_left" "$offon_right"; then
+        report "jalv" ok "6 runs up and closed cleanly; right/left peaks: $neutral_right at width 0, $option_right/$option_left with -c width=1.0, $console_right/$console_left after 'width = 1' on the console, $wide_right/$wide_left from the earlier build's saved state, right $off_right from its saved state switched off, $offon_right/$offon_left once switched on (width 0.7); right $console_bypassed with the host's bypass"
     else
-        report "jalv" FAILED "right/left peaks: width 0 right $neutral_right, -c $option_right/$option_left, console $console_right/$console_left, state $wide_right/$wide_left, bypassed right $wide_bypassed/$console_bypassed"
+        report "jalv" FAILED "right/left peaks: width 0 right $neutral_right, -c $option_right/$option_left, console $console_right/$console_left, state $wide_right/$wide_left, state switched off right $off_right, then on $offon_right/$offon_left, bypassed right $wide_bypassed/$console_bypassed"
     fi
 fi
 

@@ -10,7 +10,7 @@ build="${QUELLMAR_BUILD_DIR:-$root/build}"
 summary="${QUELLMAR_SUMMARY:-/dev/null}"
 lv2dir="$build/Quellmar_artefacts/Release/LV2"
 render="$build/quellmar-render"
-uri="https://tarnwick.audio/plugins/quellmar"
+uri="https://tarnwick.audio/plugins/quellmar-2"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -12,7 +12,7 @@ summary_file=${QUELLMAR_SUMMARY:-/dev/null}
 lv2dir="$build/Quellmar_artefacts/Release/LV2"
 renderer="$build/quellmar-editor-shot"
 compare="$root/tests/suites/editor_window.py"
-uri="https://tarnwick.audio/plugins/quellmar"
+uri="https://tarnwick.audio/plugins/quellmar-2"
 
 summary() { echo "lv2 ui: $*" | tee -a "$summary_file"; }
 fail() { echo "FAILED: $*" >&2; summary "FAILED, $*"; exit 1; }

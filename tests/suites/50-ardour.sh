@@ -4,7 +4,8 @@
 # automation and under fixed control values, saves, and a second Ardour process reopens the
 # session, renders again and bypasses a plug-in with Ardour's own bypass. Run once for the VST3
 # and once for the LV2 of the build; the analysis (check_round_trip.py) judges the rendered
-# audio, the switch-off crossfade and the values Ardour's controls show.
+# audio, the switch-off crossfade and the values Ardour's controls show. Last, a session saved
+# with the earlier LV2 build is opened with this one and must play its saved settings.
 #
 # Everything Ardour writes stays in the build folder: it gets a private home and cache.
 set -uo pipefail
@@ -95,5 +96,26 @@ for format in vst3 lv2; do
     fi
     echo "$line" >> "$summary"
 done
+
+#---------------------------------------------------------------------------------------------------
+# A session saved with the earlier LV2 build (the framework's client, same URI), kept as a fixture
+# (tests/lv2/earlier-build/ardour-session, made as HOW.md there says), opened with this build.
+start=SECONDS
+dir="$work/lv2-earlier"
+mkdir -p "$dir"
+cp -r "$root/tests/lv2/earlier-build/ardour-session" "$dir/session"
+echo "--- Ardour with the LV2: a session saved with the earlier build"
+ok=1
+host "$dir/reopen.log" "$here/reopen_earlier_session.lua" "$here/session_lib.lua" "$dir/session" earlier "$dir/report.txt" || ok=0
+python3 "$here/check_earlier_session.py" "$dir/report.txt" > "$dir/checks.txt"
+checks_ok=$?
+grep -v '^ok ' "$dir/checks.txt"
+result=$(tail -n 1 "$dir/checks.txt")
+if [ $ok -eq 1 ] && [ "$checks_ok" -eq 0 ]; then
+    echo "ardour ${version:-7} LV2, session of the earlier build: ${result#*: } ($((SECONDS - start)) s)" >> "$summary"
+else
+    echo "ardour ${version:-7} LV2, session of the earlier build: FAILED, ${result#*: }" >> "$summary"
+    status=1
+fi
 
 exit $status
