@@ -17,24 +17,16 @@ namespace
     constexpr auto paramValue = (uint16_t) CLAP_EVENT_PARAM_VALUE;
 }
 
-ClapParameters::ClapParameters (HostBridge::ProcessorHost& b) : bridge (b)
-{
-    bridge.getProcessor().addListener (this);
-}
+ClapParameters::ClapParameters (HostBridge::ProcessorHost& a) : audio (a) {}
 
-ClapParameters::~ClapParameters()
-{
-    bridge.getProcessor().removeListener (this);
-}
-
-HostBridge::ProcessorHost::Parameter ClapParameters::bridgeParameter (clap_id id) noexcept
+HostBridge::ProcessorHost::Parameter ClapParameters::audioParameter (clap_id id) noexcept
 {
     return id == widthId ? HostBridge::ProcessorHost::width : HostBridge::ProcessorHost::enabled;
 }
 
 juce::RangedAudioParameter* ClapParameters::processorParameter (clap_id id) const
 {
-    return isProcessorParameter (id) ? &bridge.parameterOf (bridgeParameter (id)) : nullptr;
+    return isProcessorParameter (id) ? &audio.parameterOf (audioParameter (id)) : nullptr;
 }
 
 //==============================================================================
@@ -64,7 +56,7 @@ bool ClapParameters::getInfo (uint32_t index, clap_param_info_t& info) const
     copyText (param->getName (CLAP_NAME_SIZE - 1), info.name, sizeof (info.name));
     info.min_value = range.start;
     info.max_value = range.end;
-    info.default_value = bridge.defaultValueOf (bridgeParameter (index));
+    info.default_value = audio.defaultValueOf (audioParameter (index));
     return true;
 }
 
@@ -79,7 +71,7 @@ bool ClapParameters::getValue (clap_id id, double& value) const
     if (! isProcessorParameter (id))
         return false;
 
-    value = bridge.getParameter (bridgeParameter (id));
+    value = audio.getParameter (audioParameter (id));
     return true;
 }
 
@@ -126,28 +118,29 @@ bool ClapParameters::textToValue (clap_id id, const char* text, double& value) c
 }
 
 //==============================================================================
-void ClapParameters::applyEvent (const clap_event_header_t& event) noexcept
+bool ClapParameters::applyEvent (const clap_event_header_t& event) noexcept
 {
     if (event.space_id != CLAP_CORE_EVENT_SPACE_ID || event.type != CLAP_EVENT_PARAM_VALUE
         || event.size < sizeof (clap_event_param_value_t))
-        return;
+        return false;
 
     const auto& change = reinterpret_cast<const clap_event_param_value_t&> (event);
 
     if (! std::isfinite (change.value))
-        return;
+        return false;
 
     if (change.param_id == bypassId)
     {
         bypassed.store (change.value >= 0.5, std::memory_order_relaxed);
-        return;
+        return true;
     }
 
     if (! isProcessorParameter (change.param_id))
-        return;
+        return false;
 
     // Through the parameter's own range: clamped, then snapped to its grid.
-    bridge.setParameter (bridgeParameter (change.param_id), (float) change.value);
+    audio.setParameter (audioParameter (change.param_id), (float) change.value);
+    return true;
 }
 
 void ClapParameters::sendEventsToHost (const clap_output_events_t& out) noexcept
@@ -181,33 +174,16 @@ void ClapParameters::sendEventsToHost (const clap_output_events_t& out) noexcept
 }
 
 //==============================================================================
-void ClapParameters::queue (uint16_t type, clap_id id, double value)
+bool ClapParameters::fromEditor (uint16_t eventType, HostBridge::ProcessorHost::Parameter parameter, float plainValue)
 {
-    if (! echoToHost.load() || bridge.isSendingHostChanges())
-        return;
+    const auto id = parameter == HostBridge::ProcessorHost::width ? widthId : enabledId;
+
+    // The sound follows the editor at once; the host hears of it at its next process or flush.
+    if (eventType == paramValue)
+        audio.setParameter (parameter, plainValue);
 
     // A full queue drops the event: the host reads the value again on its next rescan or flush.
     const auto write = fifo.write (1);
-    write.forEach ([&] (int index) { queued[(size_t) index] = { type, id, value }; });
-
-    if (write.blockSize1 + write.blockSize2 > 0 && onEventsForHost != nullptr)
-        onEventsForHost();
-}
-
-void ClapParameters::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue)
-{
-    if (auto* param = processorParameter ((clap_id) index))
-        queue (paramValue, (clap_id) index, param->convertFrom0to1 (newValue));
-}
-
-void ClapParameters::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index)
-{
-    if (processorParameter ((clap_id) index) != nullptr)
-        queue (gestureBegin, (clap_id) index, 0.0);
-}
-
-void ClapParameters::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index)
-{
-    if (processorParameter ((clap_id) index) != nullptr)
-        queue (gestureEnd, (clap_id) index, 0.0);
+    write.forEach ([&] (int index) { queued[(size_t) index] = { eventType, (clap_id) id, (double) plainValue }; });
+    return write.blockSize1 + write.blockSize2 > 0;
 }
