@@ -1,27 +1,13 @@
 #include "PluginProcessor.h"
 
+#include "Core/ParameterRules.h"
+#include "Core/WidthBlock.h"
 #include "ParameterIDs.h"
 #include "PluginEditorFactory.h"
-#include "StateBlob.h"
-#include "WidthKernel.h"
-
-#include <cmath>
 
 namespace
 {
     const juce::Identifier stateType { "Parameters" };
-    const juce::Identifier idProperty { "id" };
-    const juce::Identifier valueProperty { "value" };
-
-    // The framework reads the value text "nan" as a float NaN, which no range limit catches and
-    // which would reach the audio path; like every other text that is not a number, it reads as 0.
-    void readNaNValuesAsZero (juce::ValueTree& restored, juce::AudioProcessorValueTreeState& parameters)
-    {
-        for (auto child : restored)
-            if (const auto* value = child.getPropertyPointer (valueProperty))
-                if (std::isnan ((float) *value) && parameters.getParameter (child[idProperty].toString()) != nullptr)
-                    child.setProperty (valueProperty, 0.0, nullptr);
-    }
 
     // The plain value exactly as the parameter state derives it from the parameter's own value.
     float plainValueOf (const juce::RangedAudioParameter& parameter) noexcept
@@ -44,13 +30,18 @@ QuellmarAudioProcessor::~QuellmarAudioProcessor() = default;
 
 juce::AudioProcessorValueTreeState::ParameterLayout QuellmarAudioProcessor::createParameterLayout()
 {
-    // No conversion functions of our own: the framework's defaults give "-0.25" and "On"/"Off".
+    // The shared definitions, and no conversion functions of our own: the framework's defaults
+    // give "-0.25" and "On"/"Off", as ParameterRules writes them.
+    const auto& width = ParameterRules::infoOf (ParameterRules::width);
+    const auto& enabled = ParameterRules::infoOf (ParameterRules::enabled);
+
     return {
-        std::make_unique<juce::AudioParameterFloat> (ParameterIDs::width, "Width",
-                                                     juce::NormalisableRange<float> (-1.0f, 1.0f, 0.01f, 1.0f),
-                                                     0.0f,
-                                                     juce::AudioParameterFloatAttributes().withLabel ("%")),
-        std::make_unique<juce::AudioParameterBool> (ParameterIDs::enabled, "Enabled", true,
+        std::make_unique<juce::AudioParameterFloat> (ParameterIDs::width, width.name,
+                                                     juce::NormalisableRange<float> (width.minimum, width.maximum, width.interval, width.skew),
+                                                     width.defaultValue,
+                                                     juce::AudioParameterFloatAttributes().withLabel (width.label)),
+        std::make_unique<juce::AudioParameterBool> (ParameterIDs::enabled, enabled.name,
+                                                    enabled.defaultValue > 0.5f,
                                                     juce::AudioParameterBoolAttributes())
     };
 }
@@ -75,13 +66,9 @@ void QuellmarAudioProcessor::changeProgramName (int, const juce::String&)    {}
 //==============================================================================
 void QuellmarAudioProcessor::prepareToPlay (double sampleRate, int)
 {
-    smoothedWidth.reset (WidthKernel::widthRampSteps (sampleRate));
-    smoothedWidth.setCurrentAndTargetValue (plainValueOf (widthParameter));
-    smoothedEnabled.reset (WidthKernel::enabledRampSteps (sampleRate));
-    smoothedEnabled.setCurrentAndTargetValue (hostBypassed ? 0.0f : WidthKernel::onStateFor (plainValueOf (enabledParameter)));
-    lowpassStateL = 0.0f;
-    lowpassStateR = 0.0f;
-    lowpassCoeff = WidthKernel::lowpassCoefficientFor (sampleRate);
+    const WidthBlock::Members state { smoothedWidth, smoothedEnabled, lowpassStateL, lowpassStateR, lowpassCoeff, hostBypassed };
+    WidthBlock::prepare (state, sampleRate);
+    WidthBlock::startSteady (state, plainValueOf (widthParameter), plainValueOf (enabledParameter));
 }
 
 void QuellmarAudioProcessor::releaseResources() {}
@@ -98,43 +85,29 @@ void QuellmarAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buf
 
 void QuellmarAudioProcessor::processStereoBlock (juce::AudioBuffer<float>& buffer, bool bypassedByHost) noexcept
 {
-    const juce::ScopedNoDenormals noDenormals;
-
     // A mono buffer is none of ours to touch; the ramps wait for the next stereo block.
     if (buffer.getNumChannels() < 2)
         return;
 
-    hostBypassed = bypassedByHost;
-    smoothedWidth.setTargetValue (plainValueOf (widthParameter));
-    smoothedEnabled.setTargetValue (bypassedByHost ? 0.0f : WidthKernel::onStateFor (plainValueOf (enabledParameter)));
-
-    const auto numSamples = buffer.getNumSamples();
-
-    if (numSamples <= 0)
-        return;
-
-    WidthKernel::process ({ smoothedWidth, smoothedEnabled, lowpassStateL, lowpassStateR, lowpassCoeff },
-                          buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
+    WidthBlock::process ({ smoothedWidth, smoothedEnabled, lowpassStateL, lowpassStateR, lowpassCoeff, hostBypassed },
+                         plainValueOf (widthParameter), plainValueOf (enabledParameter), bypassedByHost,
+                         buffer.getWritePointer (0), buffer.getWritePointer (1), buffer.getNumSamples());
 }
 
 //==============================================================================
 void QuellmarAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (const auto xml = restoredChildren.copyStateForSaving().createXml())
-        StateBlob::write (*xml, destData);
+    savedState.save (destData);
 }
 
 void QuellmarAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = StateBlob::read (data, sizeInBytes);
+    restoreState (data, sizeInBytes);
+}
 
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
-        return;
-
-    auto restored = juce::ValueTree::fromXml (*xml);
-    readNaNValuesAsZero (restored, parameters);
-    restoredChildren.prepareRestoredTree (restored);
-    parameters.replaceState (restored);
+bool QuellmarAudioProcessor::restoreState (const void* data, int sizeInBytes)
+{
+    return sizeInBytes >= 0 && savedState.restore (data, (size_t) sizeInBytes);
 }
 
 //==============================================================================

@@ -3,7 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "LinearRamp.h"
-#include "RestoredChildTracker.h"
+#include "ProcessorState.h"
 
 /** The stereo width processor the host talks to: one stereo bus in and out, parameters
     `width` (-1..1) and `enabled`, processing in place with ramped parameter changes.
@@ -45,6 +45,9 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    /** setStateInformation, telling whether the blob was restored or ignored. */
+    bool restoreState (const void* data, int sizeInBytes);
+
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     //==============================================================================
@@ -73,7 +76,7 @@ private:
     const juce::RangedAudioParameter& widthParameter;
     const juce::RangedAudioParameter& enabledParameter;
 
-    RestoredChildTracker restoredChildren { parameters };
+    ProcessorState savedState { parameters };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuellmarAudioProcessor)
 };

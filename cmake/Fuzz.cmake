@@ -13,8 +13,11 @@ endif()
 # since that is where hostile bytes end up.
 set(QUELLMAR_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-omit-frame-pointer)
 # Line tables are all a crash report needs.
-target_compile_options(Quellmar PUBLIC ${QUELLMAR_FUZZ_SANITIZERS} -fsanitize=fuzzer-no-link -gline-tables-only)
-target_link_options(Quellmar PUBLIC ${QUELLMAR_FUZZ_SANITIZERS})
+# The state rules live in the headless core, which the shared code links.
+foreach(target Quellmar QuellmarCore)
+    target_compile_options(${target} PUBLIC ${QUELLMAR_FUZZ_SANITIZERS} -fsanitize=fuzzer-no-link -gline-tables-only)
+    target_link_options(${target} PUBLIC ${QUELLMAR_FUZZ_SANITIZERS})
+endforeach()
 
 add_executable(QuellmarStateFuzzer ${CMAKE_SOURCE_DIR}/fuzz/StateFuzzer.cpp)
 target_link_libraries(QuellmarStateFuzzer PRIVATE Quellmar)

@@ -1,9 +1,8 @@
 # Sources, JUCE configuration and compiler flags of the shared-code target `Quellmar`,
 # which the plug-in formats, the tests and the benchmarks all link.
-file(GLOB QUELLMAR_SOURCES CONFIGURE_DEPENDS
+file(GLOB QUELLMAR_PLUGIN_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/Source/*.cpp
     ${CMAKE_SOURCE_DIR}/Source/SharedUI/*.cpp)
-target_sources(Quellmar PRIVATE ${QUELLMAR_SOURCES})
 target_include_directories(Quellmar PUBLIC ${CMAKE_SOURCE_DIR}/Source)
 
 # Framework switches for every target that compiles the framework: no web view, no curl, no
@@ -34,6 +33,15 @@ target_link_libraries(Quellmar
         juce::juce_recommended_config_flags)
 
 target_compile_options(Quellmar PUBLIC ${QUELLMAR_DSP_OPTIONS})
+
+# The rules and the law come from the headless core; the rest of Source/ is the processor's shell,
+# the editor and its look.
+include(Core)
+list(REMOVE_ITEM QUELLMAR_PLUGIN_SOURCES ${QUELLMAR_CORE_SOURCES})
+target_sources(Quellmar PRIVATE ${QUELLMAR_PLUGIN_SOURCES})
+target_link_libraries(Quellmar PUBLIC QuellmarCore)
+# Everything of ours, for the executables that compile it against a framework copy of their own.
+set(QUELLMAR_SOURCES ${QUELLMAR_PLUGIN_SOURCES} ${QUELLMAR_CORE_SOURCES})
 
 # Warnings for our own files only; the framework's sources keep their own defaults.
 set_source_files_properties(${QUELLMAR_SOURCES} PROPERTIES

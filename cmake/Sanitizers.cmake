@@ -16,8 +16,11 @@ else()
 endif()
 
 set(QUELLMAR_SANITIZER_FLAGS -fsanitize=${QUELLMAR_SANITIZE} -fno-omit-frame-pointer)
-target_compile_options(Quellmar PUBLIC ${QUELLMAR_SANITIZER_FLAGS} ${QUELLMAR_LINE_TABLES_ONLY})
-target_link_options(Quellmar PUBLIC ${QUELLMAR_SANITIZER_FLAGS})
+# The headless core (the rules, and the framework's core module compiled into it) too.
+foreach(target Quellmar QuellmarCore)
+    target_compile_options(${target} PUBLIC ${QUELLMAR_SANITIZER_FLAGS} ${QUELLMAR_LINE_TABLES_ONLY})
+    target_link_options(${target} PUBLIC ${QUELLMAR_SANITIZER_FLAGS})
+endforeach()
 
 # clang links its sanitizer runtimes into programs only: a plug-in module built so leaves their
 # symbols to the program that loads it (the VST3 block probe), against the framework's

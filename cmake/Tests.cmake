@@ -20,7 +20,8 @@ endfunction()
 
 file(GLOB QUELLMAR_TEST_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/tests/*.cpp
-    ${CMAKE_SOURCE_DIR}/tests/helpers/*.cpp)
+    ${CMAKE_SOURCE_DIR}/tests/helpers/*.cpp
+    ${CMAKE_SOURCE_DIR}/tests/reference/*.cpp)
 add_executable(QuellmarTests ${QUELLMAR_TEST_SOURCES})
 quellmar_use_shared_code(QuellmarTests)
 target_link_libraries(QuellmarTests PRIVATE GTest::gtest)

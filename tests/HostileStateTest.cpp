@@ -1,5 +1,4 @@
-#include "PluginProcessor.h"
-#include "helpers/ProcessingRegimes.h"
+#include "helpers/PluginUnderTest.h"
 #include "helpers/StateBlobText.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +11,10 @@ namespace
 using StateBlobText::blobFor;
 using StateBlobText::repeat;
 
-float plain (QuellmarAudioProcessor& p, const char* id)  { return p.parameters.getRawParameterValue (id)->load(); }
+using Kind = PluginUnderTest::Kind;
+
+// Against both users of the state rules: the processor and the headless processor.
+class HostileState : public ::testing::TestWithParam<Kind> {};
 
 const std::string widthChild = "<PARAM id=\"width\" value=\"0.5\"/>";
 
@@ -26,7 +28,7 @@ struct Case
 
 // Blobs that once overflowed the stack, read past the end of the text or hung the parser are
 // ignored as a whole; the neighbouring harmless forms still load.
-TEST (HostileState, DocumentsTheParserCannotReadSafelyAreIgnored)
+TEST_P (HostileState, DocumentsTheParserCannotReadSafelyAreIgnored)
 {
     const Case cases[] {
         { "nesting hidden by '/>' in attribute values",
@@ -59,18 +61,16 @@ TEST (HostileState, DocumentsTheParserCannotReadSafelyAreIgnored)
 
     for (const auto& c : cases)
     {
-        QuellmarAudioProcessor p;
-        ProcessingRegimes::setPlain (p, "width", -0.3f);
-        const auto blob = blobFor (c.text, 0, c.terminate);
-        p.setStateInformation (blob.getData(), (int) blob.getSize());
-
-        EXPECT_FLOAT_EQ (plain (p, "width"), c.accepted ? 0.5f : -0.3f) << c.name;
+        const auto p = PluginUnderTest::make (GetParam());
+        p->set ("width", -0.3f);
+        EXPECT_EQ (p->load (blobFor (c.text, 0, c.terminate)), c.accepted) << c.name;
+        EXPECT_FLOAT_EQ (p->plain ("width"), c.accepted ? 0.5f : -0.3f) << c.name;
     }
 }
 
 // The framework would read these as a NaN that no range limit catches; they read as 0 like any
 // other text that is not a number. Infinities are numbers and end at the range's limits.
-TEST (HostileState, NonNumericValueTextsReadAsZero)
+TEST_P (HostileState, NonNumericValueTextsReadAsZero)
 {
     const struct
     {
@@ -88,24 +88,28 @@ TEST (HostileState, NonNumericValueTextsReadAsZero)
 
     for (const auto& c : cases)
     {
-        QuellmarAudioProcessor p;
-        ProcessingRegimes::setPlain (p, "width", -0.3f);
+        const auto p = PluginUnderTest::make (GetParam());
+        p->set ("width", -0.3f);
         const auto text = std::string ("<Parameters><PARAM id=\"width\" value=\"") + c.text
                         + "\"/><PARAM id=\"enabled\" value=\"" + c.text + "\"/></Parameters>";
-        const auto blob = blobFor (text);
-        p.setStateInformation (blob.getData(), (int) blob.getSize());
+        p->load (blobFor (text));
 
-        EXPECT_EQ (plain (p, "width"), c.width) << c.text;
-        EXPECT_EQ (plain (p, "enabled"), c.enabled) << c.text;
-        EXPECT_EQ (p.getParameters()[0]->getValue(), (c.width + 1.0f) * 0.5f) << c.text;
+        EXPECT_EQ (p->plain ("width"), c.width) << c.text;
+        EXPECT_EQ (p->plain ("enabled"), c.enabled) << c.text;
 
         // The audio path sees a number too.
-        juce::AudioBuffer<float> buffer (2, 64);
-        juce::MidiBuffer midi;
-        ProcessingRegimes::fillTestSignal (buffer, 0);
-        p.prepareToPlay (44100.0, 64);
-        p.processBlock (buffer, midi);
-        EXPECT_TRUE (std::isfinite (buffer.getSample (0, 10)) && std::isfinite (buffer.getSample (1, 10))) << c.text;
+        float left[64], right[64];
+        for (int i = 0; i < 64; ++i)
+        {
+            left[i] = std::sin ((float) i * 0.3f);
+            right[i] = std::cos ((float) i * 0.2f);
+        }
+        p->prepare (44100.0);
+        p->process (left, right, 64);
+        EXPECT_TRUE (std::isfinite (left[10]) && std::isfinite (right[10])) << c.text;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (BothUsers, HostileState, ::testing::Values (Kind::processor, Kind::headless),
+                          [] (const auto& info) { return PluginUnderTest::nameOf (info.param); });
 }

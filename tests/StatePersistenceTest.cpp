@@ -1,5 +1,4 @@
-#include "PluginProcessor.h"
-#include "helpers/HeadlessDesktop.h"
+#include "helpers/PluginUnderTest.h"
 #include "helpers/StateBlobText.h"
 
 #include <gtest/gtest.h>
@@ -14,34 +13,30 @@ const char* freshXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Parameters><
 
 using StateBlobText::blobFor;
 
-juce::MemoryBlock save (QuellmarAudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
+using Kind = PluginUnderTest::Kind;
+
+juce::MemoryBlock save (PluginUnderTest& p)  { return p.save(); }
 
 juce::String xmlOf (const juce::MemoryBlock& blob)
 {
     return juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9);
 }
 
-void load (QuellmarAudioProcessor& p, const juce::MemoryBlock& blob)
-{
-    p.setStateInformation (blob.getData(), (int) blob.getSize());
-}
+void load (PluginUnderTest& p, const juce::MemoryBlock& blob)  { p.load (blob); }
+float plain (PluginUnderTest& p, const char* id)                { return p.plain (id); }
+void set (PluginUnderTest& p, const char* id, float plainValue) { p.set (id, plainValue); }
 
-float plain (QuellmarAudioProcessor& p, const char* id) { return p.parameters.getRawParameterValue (id)->load(); }
-
-void set (QuellmarAudioProcessor& p, const char* id, float plainValue)
+// Every case runs against both users of the state rules: the processor and the headless processor.
+class StatePersistence : public ::testing::TestWithParam<Kind>
 {
-    auto* param = p.parameters.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (plainValue));
-}
+protected:
+    std::unique_ptr<PluginUnderTest> make() const  { return PluginUnderTest::make (GetParam()); }
+};
 
-TEST (StatePersistence, FreshInstanceSavesThe137ByteBlob)
+TEST_P (StatePersistence, FreshInstanceSavesThe137ByteBlob)
 {
-    QuellmarAudioProcessor p;
+    auto pOwner = make();
+    auto& p = *pOwner;
     const auto blob = save (p);
     ASSERT_EQ (blob.getSize(), 137u);
 
@@ -52,15 +47,16 @@ TEST (StatePersistence, FreshInstanceSavesThe137ByteBlob)
     EXPECT_EQ (bytes[136], 0);
 }
 
-TEST (StatePersistence, SaveReplacesWhateverTheBlockHeld)
+TEST_P (StatePersistence, SaveReplacesWhateverTheBlockHeld)
 {
-    QuellmarAudioProcessor p;
+    auto pOwner = make();
+    auto& p = *pOwner;
     juce::MemoryBlock block (5000, true);
-    p.getStateInformation (block);
+    p.saveInto (block);
     EXPECT_EQ (block.getSize(), 137u);
 }
 
-TEST (StatePersistence, SavedValueTexts)
+TEST_P (StatePersistence, SavedValueTexts)
 {
     const struct { float width; float enabled; const char* xml; } cases[] = {
         { -1.0f, 0.0f, "<Parameters><PARAM id=\"enabled\" value=\"0.0\"/><PARAM id=\"width\" value=\"-1.0\"/></Parameters>" },
@@ -69,24 +65,28 @@ TEST (StatePersistence, SavedValueTexts)
     };
     for (auto c : cases)
     {
-        QuellmarAudioProcessor p;
+        auto pOwner = make();
+        auto& p = *pOwner;
         set (p, "width", c.width);
         set (p, "enabled", c.enabled);
         EXPECT_TRUE (xmlOf (save (p)).endsWith (c.xml)) << xmlOf (save (p));
     }
 
     // A value that is not a short binary fraction shows the float widened to double.
-    QuellmarAudioProcessor p;
+    auto pOwner = make();
+    auto& p = *pOwner;
     set (p, "width", 0.3f);
     const auto text = xmlOf (save (p));
     const auto value = text.fromLastOccurrenceOf ("id=\"width\" value=\"", false, false).upToFirstOccurrenceOf ("\"", false, false);
-    EXPECT_EQ (value, juce::var ((double) p.parameters.getRawParameterValue ("width")->load()).toString()) << text;
+    EXPECT_EQ (value, juce::var ((double) plain (p, "width")).toString()) << text;
     EXPECT_GT (value.length(), 10);
 }
 
-TEST (StatePersistence, RoundTripIntoAnotherInstance)
+TEST_P (StatePersistence, RoundTripIntoAnotherInstance)
 {
-    QuellmarAudioProcessor a, b;
+    auto aOwner = make(), bOwner = make();
+    auto& a = *aOwner;
+    auto& b = *bOwner;
     set (a, "width", -0.37f);
     set (a, "enabled", 0.0f);
     const auto blob = save (a);
@@ -96,7 +96,7 @@ TEST (StatePersistence, RoundTripIntoAnotherInstance)
     EXPECT_EQ (save (b), blob);
 }
 
-TEST (StatePersistence, UnusableBlobsChangeNothing)
+TEST_P (StatePersistence, UnusableBlobsChangeNothing)
 {
     const auto good = blobFor ("<Parameters><PARAM id=\"width\" value=\"0.5\"/></Parameters>");
     auto wrongMagic = good;
@@ -116,7 +116,8 @@ TEST (StatePersistence, UnusableBlobsChangeNothing)
 
     for (const auto& c : cases)
     {
-        QuellmarAudioProcessor p;
+        auto pOwner = make();
+        auto& p = *pOwner;
         set (p, "width", -0.2f);
         set (p, "enabled", 0.0f);
         const auto before = save (p);
@@ -126,14 +127,16 @@ TEST (StatePersistence, UnusableBlobsChangeNothing)
         EXPECT_EQ (save (p), before) << c.name;
     }
 
-    QuellmarAudioProcessor p;
-    p.setStateInformation (nullptr, 0);
+    auto pOwner = make();
+    auto& p = *pOwner;
+    EXPECT_FALSE (p.load (nullptr, 0));
     EXPECT_EQ (xmlOf (save (p)), freshXml);
 }
 
-TEST (StatePersistence, PartialDocumentRestoresWhatItNames)
+TEST_P (StatePersistence, PartialDocumentRestoresWhatItNames)
 {
-    QuellmarAudioProcessor p;
+    auto pOwner = make();
+    auto& p = *pOwner;
     set (p, "enabled", 0.0f);
     save (p);   // values copied into the tree, as the parameter state's timer would
     load (p, blobFor ("<Parameters><PARAM id=\"width\" value=\"-0.5\"/></Parameters>"));
@@ -148,7 +151,7 @@ TEST (StatePersistence, PartialDocumentRestoresWhatItNames)
     EXPECT_TRUE (xmlOf (save (p)).endsWith ("<PARAM id=\"enabled\" value=\"1.0\"/></Parameters>")) << xmlOf (save (p));
 }
 
-TEST (StatePersistence, RestoreRules)
+TEST_P (StatePersistence, RestoreRules)
 {
     const struct { const char* name; const char* xml; float width; float enabled; } cases[] = {
         { "lower-case root", "<parameters><PARAM id=\"width\" value=\"0.5\"/></parameters>", 0.5f, 1.0f },
@@ -162,7 +165,8 @@ TEST (StatePersistence, RestoreRules)
     };
     for (auto c : cases)
     {
-        QuellmarAudioProcessor p;
+        auto pOwner = make();
+        auto& p = *pOwner;
         set (p, "width", -0.9f);
         load (p, blobFor (c.xml));
         EXPECT_NEAR (plain (p, "width"), c.width, 1e-6f) << c.name;
@@ -170,28 +174,32 @@ TEST (StatePersistence, RestoreRules)
     }
 }
 
-TEST (StatePersistence, LowerCaseRootIsKeptOnTheNextSave)
+TEST_P (StatePersistence, LowerCaseRootIsKeptOnTheNextSave)
 {
-    QuellmarAudioProcessor p;
+    auto pOwner = make();
+    auto& p = *pOwner;
     load (p, blobFor ("<parameters><PARAM id=\"width\" value=\"0.5\"/></parameters>"));
     const auto xml = xmlOf (save (p));
     EXPECT_TRUE (xml.contains ("> <parameters>") && xml.endsWith ("</parameters>")) << xml;
 }
 
-TEST (StatePersistence, UnknownContentSurvivesASaveAndTextIsCutAtTheData)
+TEST_P (StatePersistence, UnknownContentSurvivesASaveAndTextIsCutAtTheData)
 {
-    QuellmarAudioProcessor p;
+    auto pOwner = make();
+    auto& p = *pOwner;
     load (p, blobFor ("<Parameters><PARAM id=\"width\" value=\"0.5\" colour=\"teal\"/><Extra a=\"&lt;b&gt;\"/></Parameters>"));
     EXPECT_FLOAT_EQ (plain (p, "width"), 0.5f);
     const auto xml = xmlOf (save (p));
     EXPECT_TRUE (xml.contains ("<PARAM id=\"width\" value=\"0.5\" colour=\"teal\"/><Extra a=\"&lt;b&gt;\"/>")) << xml;
 
     // A length field larger than the data, and a zero byte before the declared end, both cut the text.
-    QuellmarAudioProcessor q;
+    auto qOwner = make();
+    auto& q = *qOwner;
     load (q, blobFor ("<Parameters><PARAM id=\"width\" value=\"-0.75\"/></Parameters>", 5000));
     EXPECT_FLOAT_EQ (plain (q, "width"), -0.75f);
 
-    QuellmarAudioProcessor r;
+    auto rOwner = make();
+    auto& r = *rOwner;
     auto blob = blobFor ("<Parameters><PARAM id=\"width\" value=\"0.6\"/></Parameters>");
     blob.append ("garbage", 7);
     static_cast<char*> (blob.getData())[4] = (char) (blob.getSize() - 8);
@@ -199,7 +207,7 @@ TEST (StatePersistence, UnknownContentSurvivesASaveAndTextIsCutAtTheData)
     EXPECT_FLOAT_EQ (plain (r, "width"), 0.6f);
 }
 
-TEST (StatePersistence, DeeplyNestedDocumentIsIgnoredWhole)
+TEST_P (StatePersistence, DeeplyNestedDocumentIsIgnoredWhole)
 {
     // Deep enough to exhaust the stack of a recursive parser.
     std::string xml ("<Parameters><PARAM id=\"width\" value=\"0.5\"/>");
@@ -209,15 +217,13 @@ TEST (StatePersistence, DeeplyNestedDocumentIsIgnoredWhole)
         xml += "</a>";
     xml += "</Parameters>";
 
-    QuellmarAudioProcessor p;
+    auto pOwner = make();
+    auto& p = *pOwner;
     load (p, blobFor (xml));
     EXPECT_EQ (plain (p, "width"), 0.0f);
 }
 
-// The parameter state's timer copies changed values into its tree at most half a second apart.
-void letTheTimerCopy()  { HeadlessDesktop::pumpMessages (700); }
-
-juce::String savedXml (QuellmarAudioProcessor& p)
+juce::String savedXml (PluginUnderTest& p)
 {
     return xmlOf (save (p)).fromFirstOccurrenceOf ("?> ", false, false);
 }
@@ -225,23 +231,31 @@ juce::String savedXml (QuellmarAudioProcessor& p)
 // What a save writes after a restore: a child without `value` for a parameter the document did not
 // name (unless it changed since its value was last copied into the tree), and every restored value
 // text as written while the parameter's value equals it under the ramps' equality test.
-TEST (StatePersistence, SavedBytesAfterARestore)
+TEST_P (StatePersistence, SavedBytesAfterARestore)
 {
     const juce::String widthOnly = "<Parameters><PARAM id=\"width\" value=\"0.5\"/></Parameters>";
     const juce::String widthThenBareEnabled = "<Parameters><PARAM id=\"width\" value=\"0.5\"/><PARAM id=\"enabled\"/></Parameters>";
     const juce::String narrow = "<Parameters><PARAM id=\"width\" value=\"-0.7\"/></Parameters>";
     const juce::String narrowThenBareEnabled = "<Parameters><PARAM id=\"width\" value=\"-0.7\"/><PARAM id=\"enabled\"/></Parameters>";
     // The value texts of width's grid points, as a copy into the tree writes them.
-    const auto gridText = [] (float plainValue)
+    const auto gridText = [this] (float plainValue)
     {
-        QuellmarAudioProcessor p;
+        auto pOwner = make();
+        auto& p = *pOwner;
         set (p, "width", plainValue);
         return juce::var ((double) plain (p, "width")).toString();
     };
     const auto snapped = gridText (0.33f);
 
-    using Step = std::function<void (QuellmarAudioProcessor&)>;
-    const Step nothing = [] (QuellmarAudioProcessor&) {};
+    using Step = std::function<void (PluginUnderTest&)>;
+    const Step nothing = [] (PluginUnderTest&) {};
+    // Where there is no periodic copy (the headless processor copies at saves only), "copied by the
+    // timer" is the same as "not yet copied".
+    const Step letTheTimerCopy = [] (PluginUnderTest& p) { p.letThePeriodicCopyRun(); };
+    const auto bareUnlessNoTimer = [this] (const juce::String& bare, const juce::String& withoutTimer)
+    {
+        return GetParam() == Kind::processor ? bare : withoutTimer;
+    };
 
     const struct
     {
@@ -256,12 +270,14 @@ TEST (StatePersistence, SavedBytesAfterARestore)
           "<Parameters><PARAM id=\"width\" value=\"0.5\"/><PARAM id=\"enabled\" value=\"0.0\"/></Parameters>" },
         { "enabled changed, copied by a save", [] (auto& p) { set (p, "enabled", 0.0f); save (p); }, widthOnly, nothing,
           widthThenBareEnabled },
-        { "enabled changed, copied by the timer", [] (auto& p) { set (p, "enabled", 0.0f); letTheTimerCopy(); },
-          widthOnly, nothing, widthThenBareEnabled },
+        { "enabled changed, copied by the timer", [&] (auto& p) { set (p, "enabled", 0.0f); letTheTimerCopy (p); },
+          widthOnly, nothing,
+          bareUnlessNoTimer (widthThenBareEnabled,
+                             "<Parameters><PARAM id=\"width\" value=\"0.5\"/><PARAM id=\"enabled\" value=\"0.0\"/></Parameters>") },
         { "change and undo between two copies", [] (auto& p) { set (p, "enabled", 0.0f); set (p, "enabled", 1.0f); },
           widthOnly, nothing, widthThenBareEnabled },
         { "change and undo, then the timer",
-          [] (auto& p) { set (p, "enabled", 0.0f); set (p, "enabled", 1.0f); letTheTimerCopy(); }, widthOnly, nothing,
+          [&] (auto& p) { set (p, "enabled", 0.0f); set (p, "enabled", 1.0f); letTheTimerCopy (p); }, widthOnly, nothing,
           widthThenBareEnabled },
         { "enabled changed after the restore", nothing, widthOnly, [] (auto& p) { set (p, "enabled", 0.0f); },
           "<Parameters><PARAM id=\"width\" value=\"0.5\"/><PARAM id=\"enabled\" value=\"0.0\"/></Parameters>" },
@@ -269,7 +285,7 @@ TEST (StatePersistence, SavedBytesAfterARestore)
         { "-0.7 stays as written", nothing, narrow, nothing, narrowThenBareEnabled },
         { "-0.7 over a present -0.70000005", [] (auto& p) { set (p, "width", -0.7f); save (p); }, narrow, nothing,
           narrowThenBareEnabled },
-        { "-0.7, copied by the timer", nothing, narrow, [] (auto&) { letTheTimerCopy(); }, narrowThenBareEnabled },
+        { "-0.7, copied by the timer", nothing, narrow, letTheTimerCopy, narrowThenBareEnabled },
         { "-0.7, moved away and back before a copy", nothing, narrow,
           [] (auto& p) { set (p, "width", 0.5f); set (p, "width", -0.7f); }, narrowThenBareEnabled },
         { "-0.7, moved away, copied, and back", nothing, narrow,
@@ -299,7 +315,8 @@ TEST (StatePersistence, SavedBytesAfterARestore)
         for (const auto savedBefore : { false, true })
         {
             SCOPED_TRACE (juce::String (c.name) + (savedBefore ? ", after an earlier save" : ", fresh instance"));
-            QuellmarAudioProcessor p;
+            auto pOwner = make();
+            auto& p = *pOwner;
 
             if (savedBefore)
                 save (p);
@@ -314,7 +331,7 @@ TEST (StatePersistence, SavedBytesAfterARestore)
 
 // Documents the parser reads without harm load whole, however they are written: a flat document
 // of some 64 elements after a construct the parser reads its own way, and broken UTF-8 inside.
-TEST (StatePersistence, LenientlyWrittenDocumentsLoadAndSaveBack)
+TEST_P (StatePersistence, LenientlyWrittenDocumentsLoadAndSaveBack)
 {
     using StateBlobText::repeat;
     const std::string width = "<PARAM id=\"width\" value=\"0.5\"/>";
@@ -346,7 +363,8 @@ TEST (StatePersistence, LenientlyWrittenDocumentsLoadAndSaveBack)
         for (const auto savedBefore : { false, true })
         {
             SCOPED_TRACE (juce::String (c.name) + (savedBefore ? ", after an earlier save" : ", fresh instance"));
-            QuellmarAudioProcessor p;
+            auto pOwner = make();
+            auto& p = *pOwner;
             set (p, "width", -0.3f);
 
             if (savedBefore)
@@ -363,54 +381,34 @@ TEST (StatePersistence, LenientlyWrittenDocumentsLoadAndSaveBack)
     std::setlocale (LC_CTYPE, previousLocale.c_str());
 }
 
-// Counts the value changes each parameter announces while it exists.
-struct ValueChangeCounter final : juce::AudioProcessorParameter::Listener
-{
-    explicit ValueChangeCounter (QuellmarAudioProcessor& p) : processor (p)
-    {
-        for (auto* param : processor.getParameters())
-            param->addListener (this);
-    }
-
-    ~ValueChangeCounter() override
-    {
-        for (auto* param : processor.getParameters())
-            param->removeListener (this);
-    }
-
-    void parameterValueChanged (int index, float) override { ++changes[index]; }
-    void parameterGestureChanged (int, bool) override {}
-
-    QuellmarAudioProcessor& processor;
-    int changes[2] {};
-};
-
 // A restored text equal to the present value under the ramps' equality test changes nothing, so
 // the host hears of nothing.
-TEST (StatePersistence, RestoringAnEqualTextTellsTheHostNothing)
+TEST_P (StatePersistence, RestoringAnEqualTextTellsTheHostNothing)
 {
-    QuellmarAudioProcessor p;
+    auto pOwner = make();
+    auto& p = *pOwner;
     set (p, "width", -0.7f);
     ASSERT_EQ (plain (p, "width"), -0.70000005f) << "the grid's float for -0.7";
-    const auto present = p.getParameters()[0]->getValue();
-    ValueChangeCounter counter (p);
+    const auto before = p.announcedChanges();
 
     load (p, blobFor ("<Parameters><PARAM id=\"width\" value=\"-0.7\"/><PARAM id=\"enabled\" value=\"1\"/></Parameters>"));
-    EXPECT_EQ (counter.changes[0], 0);
-    EXPECT_EQ (counter.changes[1], 0);
-    EXPECT_EQ (p.getParameters()[0]->getValue(), present);
+    EXPECT_EQ (p.announcedChanges(), before);
     EXPECT_EQ (plain (p, "width"), -0.70000005f);
 }
 
-TEST (StatePersistence, RestoringTellsTheHostOnlyOfRealChanges)
+TEST_P (StatePersistence, RestoringTellsTheHostOnlyOfRealChanges)
 {
-    QuellmarAudioProcessor p;
+    auto pOwner = make();
+    auto& p = *pOwner;
     set (p, "enabled", 0.0f);
-    ValueChangeCounter counter (p);
+    const auto before = p.announcedChanges();
 
     load (p, blobFor ("<Parameters><PARAM id=\"width\" value=\"0.4\"/></Parameters>"));
-    EXPECT_EQ (counter.changes[0], 1);
-    EXPECT_EQ (counter.changes[1], 0);
+    EXPECT_EQ (p.announcedChanges()[0], before[0] + 1);
+    EXPECT_EQ (p.announcedChanges()[1], before[1]);
     EXPECT_EQ (plain (p, "enabled"), 0.0f);
 }
+
+INSTANTIATE_TEST_SUITE_P (BothUsers, StatePersistence, ::testing::Values (Kind::processor, Kind::headless),
+                          [] (const auto& info) { return PluginUnderTest::nameOf (info.param); });
 }

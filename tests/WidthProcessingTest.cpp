@@ -53,23 +53,35 @@ const Scenario scenarios[] = {
           blocks (h, { 3 }, Signal::nan); blocks (h, { 256 }); } },
 };
 
-class WidthProcessing : public ::testing::TestWithParam<Scenario> {};
+using Kind = PluginUnderTest::Kind;
+
+// Every scenario, against both users of the block rules: the processor and the headless processor.
+class WidthProcessing : public ::testing::TestWithParam<std::tuple<Scenario, Kind>> {};
 
 TEST_P (WidthProcessing, MatchesTheReferenceLawBitForBit)
 {
-    ProcessorHarness harness;
-    GetParam().run (harness);
+    ProcessorHarness harness (std::get<1> (GetParam()));
+    std::get<0> (GetParam()).run (harness);
 }
 
-INSTANTIATE_TEST_SUITE_P (Scenarios, WidthProcessing, ::testing::ValuesIn (scenarios),
-                          [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Scenarios, WidthProcessing,
+                          ::testing::Combine (::testing::ValuesIn (scenarios), ::testing::Values (Kind::processor, Kind::headless)),
+                          [] (const auto& info)
+                          {
+                              return std::string (std::get<0> (info.param).name) + "_" + PluginUnderTest::nameOf (std::get<1> (info.param));
+                          });
+
+class WidthProcessingLaw : public ::testing::TestWithParam<Kind> {};
+
+INSTANTIATE_TEST_SUITE_P (BothUsers, WidthProcessingLaw, ::testing::Values (Kind::processor, Kind::headless),
+                          [] (const auto& info) { return PluginUnderTest::nameOf (info.param); });
 
 //==============================================================================
-TEST (WidthProcessingLaw, SteadyNeutralOnAndOffAreIdentity)
+TEST_P (WidthProcessingLaw, SteadyNeutralOnAndOffAreIdentity)
 {
     for (const auto& [width, enabled] : { std::pair { 0.0f, 1.0f }, { 0.9f, 0.0f }, { -1.0f, 0.0f } })
     {
-        ProcessorHarness h;
+        ProcessorHarness h (GetParam());
         h.set ("width", width);
         h.set ("enabled", enabled);
         h.prepare (44100);
@@ -78,17 +90,16 @@ TEST (WidthProcessingLaw, SteadyNeutralOnAndOffAreIdentity)
             for (int i = 0; i < 256; ++i)
                 in.setSample (c, i, std::sin ((float) (i * (c + 1)) * 0.1f));
         auto out = in;
-        juce::MidiBuffer midi;
-        h.processor.processBlock (out, midi);
+        h.plugin->processBuffer (out);
         for (int c = 0; c < 2; ++c)
             EXPECT_EQ (0, std::memcmp (in.getReadPointer (c), out.getReadPointer (c), 256 * sizeof (float)))
                 << "width " << width << " enabled " << enabled;
     }
 }
 
-TEST (WidthProcessingLaw, FullWideScalesSideBy195)
+TEST_P (WidthProcessingLaw, FullWideScalesSideBy195)
 {
-    ProcessorHarness h;
+    ProcessorHarness h (GetParam());
     h.set ("width", 1);
     h.prepare (44100);
     ASSERT_EQ (h.process (16, 2, Signal::constantLeft), "");
@@ -96,9 +107,9 @@ TEST (WidthProcessingLaw, FullWideScalesSideBy195)
     EXPECT_FLOAT_EQ (h.lastOutput.getSample (1, 15), 0.5f - 0.5f * 1.95f);
 }
 
-TEST (WidthProcessingLaw, FullNarrowConvergesToLowBandGains)
+TEST_P (WidthProcessingLaw, FullNarrowConvergesToLowBandGains)
 {
-    ProcessorHarness h;
+    ProcessorHarness h (GetParam());
     h.set ("width", -1);
     h.prepare (44100);
     ASSERT_EQ (h.process (44100, 2, Signal::constantLeft), "");
@@ -106,9 +117,9 @@ TEST (WidthProcessingLaw, FullNarrowConvergesToLowBandGains)
     EXPECT_NEAR (h.lastOutput.getSample (1, 44099), 0.2f, 1e-5f);
 }
 
-TEST (WidthProcessingLaw, SwitchingOffFadesOver882SamplesThenPassesUntouched)
+TEST_P (WidthProcessingLaw, SwitchingOffFadesOver882SamplesThenPassesUntouched)
 {
-    ProcessorHarness h;
+    ProcessorHarness h (GetParam());
     h.set ("width", 1);
     h.prepare (44100);
     ASSERT_EQ (h.process (64), "");
@@ -120,9 +131,9 @@ TEST (WidthProcessingLaw, SwitchingOffFadesOver882SamplesThenPassesUntouched)
         ASSERT_EQ (h.lastOutput.getSample (0, i), 1.0f) << i;
 }
 
-TEST (WidthProcessingLaw, FewerThanTwoChannelsIsUntouchedAndDoesNotAdvanceRamps)
+TEST_P (WidthProcessingLaw, FewerThanTwoChannelsIsUntouchedAndDoesNotAdvanceRamps)
 {
-    ProcessorHarness h;
+    ProcessorHarness h (GetParam());
     h.prepare (44100);
     h.set ("width", 1);
     ASSERT_EQ (h.process (4096, 1), "");   // mono: unchanged, model not stepped either
@@ -132,18 +143,18 @@ TEST (WidthProcessingLaw, FewerThanTwoChannelsIsUntouchedAndDoesNotAdvanceRamps)
     EXPECT_FLOAT_EQ (h.lastOutput.getSample (0, 2204), 0.5f + 0.5f * 1.95f);
 }
 
-TEST (WidthProcessingLaw, ChannelsBeyondTheFirstTwoAreLeftAlone)
+TEST_P (WidthProcessingLaw, ChannelsBeyondTheFirstTwoAreLeftAlone)
 {
-    ProcessorHarness h;
+    ProcessorHarness h (GetParam());
     h.set ("width", -0.5f);
     h.prepare (48000);
     EXPECT_EQ (h.process (300, 3), "");
     EXPECT_EQ (h.process (300, 5), "");
 }
 
-TEST (WidthProcessingLaw, FilterRecoversAfterNonFiniteInput)
+TEST_P (WidthProcessingLaw, FilterRecoversAfterNonFiniteInput)
 {
-    ProcessorHarness h;
+    ProcessorHarness h (GetParam());
     h.set ("width", -1);
     h.prepare (44100);
     ASSERT_EQ (h.process (8, 2, Signal::nan), "");
@@ -157,7 +168,7 @@ TEST (WidthProcessingLaw, FilterRecoversAfterNonFiniteInput)
 // A rate no host can mean would overflow the ramp lengths' conversion to int (undefined behaviour)
 // or make a NaN or unstable filter. Such a rate prepares the processor as it was before any
 // preparation: values jump and the low-pass rests, exactly like a processor never prepared.
-TEST (WidthProcessingLaw, UnusableSampleRatesPrepareNoRampsAndARestingFilter)
+TEST_P (WidthProcessingLaw, UnusableSampleRatesPrepareNoRampsAndARestingFilter)
 {
     constexpr auto inf = std::numeric_limits<double>::infinity();
     const double unusable[] = { 0.0, -44100.0, -0.0, 0.5, std::numeric_limits<double>::quiet_NaN(), inf, -inf,
@@ -166,23 +177,22 @@ TEST (WidthProcessingLaw, UnusableSampleRatesPrepareNoRampsAndARestingFilter)
     for (const auto rate : unusable)
     {
         SCOPED_TRACE ("sample rate " + juce::String (rate));
-        ProcessorHarness prepared, neverPrepared;
-        prepared.processor.prepareToPlay (rate, 512);
+        ProcessorHarness prepared (GetParam()), neverPrepared (GetParam());
+        prepared.plugin->prepare (rate);
 
         // Narrowing takes the filtered path, so a NaN or unstable coefficient would show.
         for (auto* h : { &prepared, &neverPrepared })
             h->set ("width", -0.9f);
 
         juce::AudioBuffer<float> a (2, 300), b (2, 300);
-        juce::MidiBuffer midi;
         juce::Random random (5);
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < 300; ++i)
                 a.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
         b.makeCopyOf (a);
 
-        prepared.processor.processBlock (a, midi);
-        neverPrepared.processor.processBlock (b, midi);
+        prepared.plugin->processBuffer (a);
+        neverPrepared.plugin->processBuffer (b);
 
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < 300; ++i)

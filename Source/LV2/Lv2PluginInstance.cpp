@@ -6,13 +6,16 @@
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/options/options.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <utility>
 
 namespace
 {
-    const juce::String pluginUri { QUELLMAR_LV2_URI };
+    const std::string pluginUri { QUELLMAR_LV2_URI };
 
     int readBlockLengthOption (const LV2_Options_Option* options, const LV2_URID_Map* map)
     {
@@ -20,8 +23,8 @@ namespace
             return 0;
 
         const auto intType = map->map (map->handle, LV2_ATOM__Int);
-        const auto keys = { map->map (map->handle, LV2_BUF_SIZE__nominalBlockLength),
-                            map->map (map->handle, LV2_BUF_SIZE__maxBlockLength) };
+        const LV2_URID keys[] { map->map (map->handle, LV2_BUF_SIZE__nominalBlockLength),
+                                map->map (map->handle, LV2_BUF_SIZE__maxBlockLength) };
 
         for (const auto key : keys)
             for (auto* o = options; o->key != 0; ++o)
@@ -39,16 +42,14 @@ namespace
 Lv2PluginInstance::Lv2PluginInstance (double rate, const LV2_Feature* const* features)
     : sampleRate (rate)
 {
-    lastSeen.fill (std::numeric_limits<float>::quiet_NaN());
-
     // Both are optional: without a map there is no state, without options no block length hint.
     map = findLv2Feature<const LV2_URID_Map*> (features, LV2_URID__map);
     nominalBlockSize = readBlockLengthOption (findLv2Feature<const LV2_Options_Option*> (features, LV2_OPTIONS__options), map);
 
     if (map != nullptr)
     {
-        stateKey = map->map (map->handle, (pluginUri + "#state").toRawUTF8());
-        legacyStateKey = map->map (map->handle, (pluginUri + ":StateString").toRawUTF8());
+        stateKey = map->map (map->handle, (pluginUri + "#state").c_str());
+        legacyStateKey = map->map (map->handle, (pluginUri + ":StateString").c_str());
         chunkType = map->map (map->handle, LV2_ATOM__Chunk);
         stringType = map->map (map->handle, LV2_ATOM__String);
     }
@@ -60,44 +61,48 @@ void Lv2PluginInstance::connectPort (uint32_t index, void* data) noexcept
         ports[index] = static_cast<float*> (data);
 }
 
-void Lv2PluginInstance::activate()
+void Lv2PluginInstance::activate() noexcept
 {
-    host.activate (sampleRate, nominalBlockSize);
+    processor.activate (sampleRate, nominalBlockSize);
 }
 
-void Lv2PluginInstance::deactivate()
+void Lv2PluginInstance::deactivate() noexcept
 {
-    host.deactivate();
+    processor.deactivate();
 }
 
-void Lv2PluginInstance::applyChangedControlPorts() noexcept
+void Lv2PluginInstance::applyControlPorts() noexcept
 {
-    for (const auto& [index, parameter] : { std::pair { Lv2Ports::width, HostBridge::ProcessorHost::width },
-                                           std::pair { Lv2Ports::enabled, HostBridge::ProcessorHost::enabled } })
+    for (auto& control : controls)
     {
-        if (ports[index] == nullptr)
+        const auto* port = ports[control.index];
+
+        if (port == nullptr)
             continue;
 
-        const auto value = *ports[index];
-        const auto adopt = std::exchange (adoptAtNextRun[index], false);
+        const auto value = *port;
+        const auto adopt = std::exchange (control.adoptNext, false);
 
-        if (sameBits (value, lastSeen[index]))
+        if (sameBits (value, control.lastSeen) && ! control.applyNext)
             continue;
 
-        lastSeen[index] = value;
+        control.lastSeen = value;
+        control.applyNext = false;
 
-        if (! adopt)
-            host.setParameter (parameter, value);
+        if (adopt || std::isnan (value))
+            continue;
+
+        // lv2:enabled: on above 0. The parameter's own threshold is for the other formats' hosts.
+        const auto plain = control.parameter == ParameterRules::enabled ? (value > 0.0f ? 1.0f : 0.0f) : value;
+        processor.setParameter (control.parameter, plain);
     }
 }
 
 void Lv2PluginInstance::run (uint32_t numFrames) noexcept
 {
-    applyChangedControlPorts();
-
-    host.process (ports[Lv2Ports::audioInLeft], ports[Lv2Ports::audioInRight],
-                  ports[Lv2Ports::audioOutLeft], ports[Lv2Ports::audioOutRight],
-                  (int) juce::jmin (numFrames, (uint32_t) std::numeric_limits<int>::max()));
+    applyControlPorts();
+    processor.process (ports[Lv2Ports::audioInLeft], ports[Lv2Ports::audioInRight],
+                       ports[Lv2Ports::audioOutLeft], ports[Lv2Ports::audioOutRight], numFrames);
 }
 
 //==============================================================================
@@ -106,9 +111,9 @@ LV2_State_Status Lv2PluginInstance::save (LV2_State_Store_Function store, LV2_St
     if (map == nullptr)
         return LV2_STATE_ERR_NO_FEATURE;
 
-    const auto blob = host.getState();
-    return store (handle, stateKey, blob.getData(), blob.getSize(), chunkType,
-                  LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
+    juce::MemoryBlock blob;
+    processor.getState (blob);
+    return store (handle, stateKey, blob.getData(), blob.getSize(), chunkType, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
 }
 
 LV2_State_Status Lv2PluginInstance::restore (LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle)
@@ -124,34 +129,45 @@ LV2_State_Status Lv2PluginInstance::restore (LV2_State_Retrieve_Function retriev
         if (type != chunkType)
             return LV2_STATE_ERR_BAD_TYPE;
 
-        host.setState (data, size);
+        if (processor.setState (data, size))
+            portsApplyAtNextRun();
     }
-    // Sessions saved by the framework's LV2 client carry the same blob as base64 text.
+    // Sessions saved by the earlier build carry the same blob as base64 text.
     else if (const auto* text = retrieve (handle, legacyStateKey, &size, &type, &flags))
     {
         if (type != stringType)
             return LV2_STATE_ERR_BAD_TYPE;
 
         const auto* chars = static_cast<const char*> (text);
-        const auto length = strnlen (chars, juce::jmin (size, (size_t) std::numeric_limits<int>::max()));
+        const auto length = strnlen (chars, std::min (size, (size_t) std::numeric_limits<int>::max()));
         juce::MemoryBlock blob;
 
-        if (blob.fromBase64Encoding (juce::String::fromUTF8 (chars, (int) length)))
-            host.setState (blob.getData(), blob.getSize());
-    }
-    else
-    {
-        return LV2_STATE_SUCCESS;
-    }
-
-    // Restore runs apart from `run` (LV2's instantiation class), so these need no guard.
-    for (const auto index : { Lv2Ports::width, Lv2Ports::enabled })
-    {
-        if (ports[index] != nullptr)
-            lastSeen[index] = *ports[index];
-        else
-            adoptAtNextRun[index] = true;
+        if (blob.fromBase64Encoding (juce::String::fromUTF8 (chars, (int) length)) && processor.setState (blob.getData(), blob.getSize()))
+            portsWaitForTheHost();
     }
 
     return LV2_STATE_SUCCESS;
+}
+
+// Restore runs apart from `run` (LV2's instantiation class), so the port records need no guard.
+void Lv2PluginInstance::portsApplyAtNextRun() noexcept
+{
+    for (auto& control : controls)
+    {
+        control.applyNext = true;
+        control.adoptNext = false;
+    }
+}
+
+void Lv2PluginInstance::portsWaitForTheHost() noexcept
+{
+    for (auto& control : controls)
+    {
+        control.applyNext = false;
+
+        if (const auto* port = ports[control.index])
+            control.lastSeen = *port;
+        else
+            control.adoptNext = true;
+    }
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "HostBridge/MessageLoop.h"
-#include "HostBridge/ProcessorHost.h"
+#include "Core/HeadlessProcessor.h"
 #include "Lv2Ports.h"
 
 #include <lv2/core/lv2.h>
@@ -9,16 +8,18 @@
 #include <lv2/urid/urid.h>
 
 #include <array>
-#include <limits>
 
 /** One instance of the LV2 plug-in: the host's port buffers, its run calls and its state calls,
-    translated to a HostBridge::ProcessorHost.
+    translated to a HeadlessProcessor. No framework processor, message thread or display.
 
-    Control ports and state agree by "the later write wins": a control port counts as written
-    when its value differs from the one the adapter last saw in it. A restore takes the values
-    the ports hold at that moment as seen (or, for a port not yet connected, those it holds at
-    the next run), so ports the host leaves alone do not undo the restored blob, while a port
-    the host writes after the restore becomes the parameter's value.
+    The sound follows what the host shows: at every run the parameters take the control ports'
+    values (`enabled` is on above 0, as lv2:enabled means). A restore sets the parameters until
+    the next run, whose port values then apply: steady if it is the first run after activation,
+    ramped otherwise. A save right after a restore, with no run between, saves what was restored.
+
+    One exception, for sessions of the earlier build, whose plug-in had no control ports: their
+    state (the base64 text under the old key) comes with no port values for the host to restore,
+    so after such a restore the ports count only once the host writes them.
 */
 class Lv2PluginInstance final
 {
@@ -26,22 +27,19 @@ public:
     Lv2PluginInstance (double sampleRate, const LV2_Feature* const* features);
 
     void connectPort (uint32_t index, void* data) noexcept;
-    void activate();
-    void deactivate();
+    void activate() noexcept;
+    void deactivate() noexcept;
     void run (uint32_t numFrames) noexcept;
 
     LV2_State_Status save (LV2_State_Store_Function store, LV2_State_Handle handle);
     LV2_State_Status restore (LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle);
 
-    HostBridge::ProcessorHost& getHost() noexcept  { return host; }
-
 private:
-    void applyChangedControlPorts() noexcept;
+    void applyControlPorts() noexcept;
+    void portsApplyAtNextRun() noexcept;
+    void portsWaitForTheHost() noexcept;
 
-    // As in the framework's clients: a thread runs the framework's message loop while no editor
-    // is open; an open editor hands the loop to the host's UI thread.
-    HostBridge::MessageThread messageThread;
-    HostBridge::ProcessorHost host { juce::AudioProcessor::wrapperType_LV2 };
+    HeadlessProcessor processor;
     double sampleRate;
     int nominalBlockSize = 0;
 
@@ -49,7 +47,16 @@ private:
     LV2_URID stateKey = 0, legacyStateKey = 0, chunkType = 0, stringType = 0;
 
     std::array<float*, Lv2Ports::numPorts> ports {};
-    // What the adapter last saw in each control port; NaN until the first run.
-    std::array<float, Lv2Ports::numPorts> lastSeen;
-    std::array<bool, Lv2Ports::numPorts> adoptAtNextRun {};
+
+    struct ControlPort
+    {
+        uint32_t index;
+        ParameterRules::Parameter parameter;
+        float lastSeen = 0.0f;         // the value the port held at the last run
+        bool applyNext = true;         // the next run applies the port whatever it holds
+        bool adoptNext = false;        // the next run takes the port's value as seen, without applying it
+    };
+
+    std::array<ControlPort, 2> controls { ControlPort { Lv2Ports::width, ParameterRules::width },
+                                          ControlPort { Lv2Ports::enabled, ParameterRules::enabled } };
 };

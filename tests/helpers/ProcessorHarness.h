@@ -1,33 +1,30 @@
 #pragma once
 
-#include "PluginProcessor.h"
+#include "PluginUnderTest.h"
 #include "WidthLawModel.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-/** Drives a QuellmarAudioProcessor and the reference model side by side on the same input. */
+/** Drives one user of the block rules (the processor or the headless processor) and the reference
+    model side by side on the same input. */
 class ProcessorHarness
 {
 public:
     enum class Signal { noise, constantLeft, nan };
 
-    explicit ProcessorHarness (juce::int64 seed = 1234) : random (seed) {}
+    explicit ProcessorHarness (PluginUnderTest::Kind kind = PluginUnderTest::Kind::processor, juce::int64 seed = 1234)
+        : plugin (PluginUnderTest::make (kind)), random (seed) {}
 
-    QuellmarAudioProcessor processor;
+    std::unique_ptr<PluginUnderTest> plugin;
 
-    float plain (const char* id) { return processor.parameters.getRawParameterValue (id)->load(); }
-
-    void set (const char* id, float plainValue)
-    {
-        auto* p = processor.parameters.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
-    }
+    float plain (const char* id) { return plugin->plain (id); }
+    void set (const char* id, float plainValue) { plugin->set (id, plainValue); }
 
     void prepare (double rate)
     {
-        processor.prepareToPlay (rate, 512);
+        plugin->prepare (rate);
         model.prepare (rate, plain ("width"), plain ("enabled"));
     }
 
@@ -40,8 +37,7 @@ public:
                 buffer.setSample (c, i, sampleFor (signal, c));
 
         juce::AudioBuffer<float> input (buffer);
-        juce::MidiBuffer midi;
-        processor.processBlock (buffer, midi);
+        plugin->processBuffer (buffer);
 
         if (numChannels >= 2)
             model.block (plain ("width"), plain ("enabled"), input.getWritePointer (0), input.getWritePointer (1), numSamples);

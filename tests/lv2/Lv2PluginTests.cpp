@@ -106,7 +106,8 @@ TEST (Lv2Plugin, FirstRunStartsSteadyAtThePortValues)
 }
 
 // A port that changes between runs becomes the parameter before the next block and ramps there;
-// values beyond the range are clamped and snapped as the parameter does it.
+// values beyond the range are clamped and snapped as the parameter does it; `enabled` is on above
+// 0, as lv2:enabled means.
 TEST (Lv2Plugin, ChangedPortsRampAsTheModelDoes)
 {
     Lv2Host host;
@@ -116,7 +117,8 @@ TEST (Lv2Plugin, ChangedPortsRampAsTheModelDoes)
 
     const struct { float portWidth, portEnabled, expectedWidth, expectedEnabled; } steps[] {
         { 0.0f, 1.0f, 0.0f, 1.0f }, { 1.0f, 1.0f, 1.0f, 1.0f }, { 7.0f, 1.0f, 1.0f, 1.0f }, { -3.0f, 1.0f, -1.0f, 1.0f },
-        { -1.0f, 0.2f, -1.0f, 0.0f }, { 0.5f, 0.7f, 0.5f, 1.0f }, { NAN, 1.0f, 0.5f, 1.0f },
+        { -1.0f, 0.0f, -1.0f, 0.0f }, { -1.0f, 0.2f, -1.0f, 1.0f }, { -1.0f, -0.2f, -1.0f, 0.0f },
+        { 0.5f, 0.7f, 0.5f, 1.0f }, { NAN, 1.0f, 0.5f, 1.0f },
     };
     size_t offset = 0;
     for (const auto& s : steps)
@@ -205,9 +207,8 @@ TEST (Lv2PluginState, SavesTheBlobUnchangedAndRestoresItIntoAnotherInstance)
     EXPECT_EQ (savedXml (second), xmlFor ("0.0", "-0.5"));
 }
 
-// "The later write wins": ports the host leaves alone do not undo a restore, and a port it
-// changes after the restore becomes the parameter. A host that restores its saved port values
-// and the blob agrees in either order.
+// A host that restores its saved port values and the blob agrees in either order. (Every order,
+// ports that disagree with the blob included: Lv2PortsAndStateTests.cpp.)
 TEST (Lv2PluginState, PortsAndRestoredStateAgreeInEitherOrder)
 {
     Lv2Host source;
@@ -240,16 +241,14 @@ TEST (Lv2PluginState, PortsAndRestoredStateAgreeInEitherOrder)
         EXPECT_EQ (savedXml (host), xmlFor ("0.0", "-0.5")) << order.name;
     }
 
-    // Untouched ports keep the restored values; a port changed after the restore wins.
+    // The ports are what the host shows: at the next run they are the parameters again.
     Lv2Host host;
     host.activate();
     runOnce (host);
     ASSERT_EQ (host.restore (saved), LV2_STATE_SUCCESS);
+    EXPECT_EQ (savedXml (host), xmlFor ("0.0", "-0.5")) << "before the next run";
     runOnce (host);
-    EXPECT_EQ (savedXml (host), xmlFor ("0.0", "-0.5")) << "ports left at their defaults";
-    host.width = 0.25f;
-    runOnce (host);
-    EXPECT_EQ (savedXml (host), xmlFor ("0.0", "0.25")) << "width port changed after the restore";
+    EXPECT_EQ (savedXml (host), xmlFor ("1.0", "0.0")) << "ports left at their defaults";
 }
 
 TEST (Lv2PluginState, ReadsTheFrameworkClientsBase64StateAndRefusesWrongTypes)

@@ -28,7 +28,7 @@ const LV2UI_Descriptor* uiDescriptor()
 {
     static const LV2UI_Descriptor* const d = []
     {
-        auto* library = dlopen (QUELLMAR_LV2_BINARY_PATH, RTLD_NOW | RTLD_LOCAL);
+        auto* library = dlopen (QUELLMAR_LV2_UI_BINARY_PATH, RTLD_NOW | RTLD_LOCAL);
         auto* entry = library != nullptr ? reinterpret_cast<LV2UI_DescriptorFunction> (dlsym (library, "lv2ui_descriptor")) : nullptr;
         return entry != nullptr ? entry (0) : nullptr;
     }();

@@ -55,10 +55,9 @@ juce::String loadStateFile (const juce::File& file, QuellmarAudioProcessor& proc
     // silently render with other settings than the user asked for.
     const auto xml = StateBlob::read (blob.getData(), (int) juce::jmin (blob.getSize(), (size_t) std::numeric_limits<int>::max()));
 
-    if (xml == nullptr || ! xml->hasTagName (processor.parameters.state.getType().toString()))
+    if (xml == nullptr || ! processor.restoreState (blob.getData(), (int) blob.getSize()))
         return name + " is not a usable Quellmar state file";
 
-    processor.setStateInformation (blob.getData(), (int) blob.getSize());
     noteMendedValues (*xml, processor, "the --state file", notes);
     return {};
 }

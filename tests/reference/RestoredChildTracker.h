@@ -5,7 +5,12 @@
 #include <array>
 #include <atomic>
 
-/** Keeps restored state faithful where the framework's parameter state would not.
+namespace Reference
+{
+/** (The processor's class before the state rules moved to Source/Core/StateDocument, kept
+    unchanged as the reference those rules are held to.)
+
+    Keeps restored state faithful where the framework's parameter state would not.
 
     - A parameter that a loaded document does not name keeps its present value, and its freshly
       added child carries only its `id` until the parameter next changes, so a save writes it
@@ -54,3 +59,4 @@ private:
     juce::CriticalSection rememberedLock;
     std::array<Remembered, numParameters> remembered;
 };
+} // namespace Reference

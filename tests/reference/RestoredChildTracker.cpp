@@ -20,7 +20,7 @@ namespace
     }
 }
 
-RestoredChildTracker::RestoredChildTracker (juce::AudioProcessorValueTreeState& state)
+Reference::RestoredChildTracker::RestoredChildTracker (juce::AudioProcessorValueTreeState& state)
     : parameters (state),
       ids { ParameterIDs::enabled.getParamID(), ParameterIDs::width.getParamID() }
 {
@@ -34,7 +34,7 @@ RestoredChildTracker::RestoredChildTracker (juce::AudioProcessorValueTreeState& 
     parameters.state.addListener (this);
 }
 
-RestoredChildTracker::~RestoredChildTracker()
+Reference::RestoredChildTracker::~RestoredChildTracker()
 {
     parameters.state.removeListener (this);
 
@@ -42,7 +42,7 @@ RestoredChildTracker::~RestoredChildTracker()
         parameters.removeParameterListener (id, this);
 }
 
-void RestoredChildTracker::prepareRestoredTree (juce::ValueTree& restored)
+void Reference::RestoredChildTracker::prepareRestoredTree (juce::ValueTree& restored)
 {
     const juce::ScopedLock lock (rememberedLock);
 
@@ -88,7 +88,7 @@ void RestoredChildTracker::prepareRestoredTree (juce::ValueTree& restored)
     }
 }
 
-juce::ValueTree RestoredChildTracker::copyStateForSaving()
+juce::ValueTree Reference::RestoredChildTracker::copyStateForSaving()
 {
     // The texts are taken before the copy: one that a later change has replaced never goes back into it.
     decltype (remembered) texts;
@@ -125,7 +125,7 @@ juce::ValueTree RestoredChildTracker::copyStateForSaving()
     return copy;
 }
 
-void RestoredChildTracker::parameterChanged (const juce::String& parameterID, float)
+void Reference::RestoredChildTracker::parameterChanged (const juce::String& parameterID, float)
 {
     if (const auto i = indexOf (parameterID); i >= 0)
         withoutValue[(size_t) i] = false;
@@ -133,7 +133,7 @@ void RestoredChildTracker::parameterChanged (const juce::String& parameterID, fl
 
 // The state copies changed values into its tree with an exact comparison; a copied value that no
 // longer equals the restored text replaces it for good.
-void RestoredChildTracker::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+void Reference::RestoredChildTracker::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
     if (property != valueProperty || tree.getParent() != parameters.state)
         return;
@@ -149,7 +149,7 @@ void RestoredChildTracker::valueTreePropertyChanged (juce::ValueTree& tree, cons
     }
 }
 
-int RestoredChildTracker::indexOf (const juce::String& parameterID) const
+int Reference::RestoredChildTracker::indexOf (const juce::String& parameterID) const
 {
     for (size_t i = 0; i < numParameters; ++i)
         if (ids[i] == parameterID)
@@ -158,7 +158,7 @@ int RestoredChildTracker::indexOf (const juce::String& parameterID) const
 }
 
 // What the parameter holds after the state applies a plain value: normalised, snapped, read back.
-float RestoredChildTracker::valueAfterApplying (size_t index, float plainValue) const
+float Reference::RestoredChildTracker::valueAfterApplying (size_t index, float plainValue) const
 {
     const auto& parameter = *parameters.getParameter (ids[index]);
     const auto once = parameter.convertFrom0to1 (parameter.convertTo0to1 (plainValue));
