@@ -11,7 +11,8 @@ file(GLOB QUELLMAR_CLAP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Source/CLA
 # One plug-in file per target; `checks` turns the thread checks on whatever the build type.
 function(quellmar_add_clap target directory checks)
     add_library(${target} MODULE ${QUELLMAR_CLAP_SOURCES})
-    target_link_libraries(${target} PRIVATE QuellmarHostBridge)
+    # The audio side is the headless core; the framework's GUI modules serve the editor alone.
+    target_link_libraries(${target} PRIVATE QuellmarCore QuellmarHostBridge)
     target_include_directories(${target} PRIVATE ${QUELLMAR_CLAP_INCLUDE_DIR})
     target_compile_definitions(${target} PRIVATE QUELLMAR_VERSION_STRING="${PROJECT_VERSION}")
     if(checks)
@@ -102,9 +103,9 @@ target_compile_definitions(QuellmarEmbeddingTests PRIVATE
     QUELLMAR_CLAP_FILE="$<TARGET_FILE:Quellmar_CLAP>"
     QUELLMAR_CHECKED_CLAP_FILE="$<TARGET_FILE:Quellmar_CLAP_Checked>"
     QUELLMAR_LV2_URI="${QUELLMAR_LV2_URI}"
-    QUELLMAR_LV2_UI_BINARY_PATH="$<TARGET_FILE:Quellmar_LV2>"
+    QUELLMAR_LV2_UI_BINARY_PATH="$<TARGET_FILE:Quellmar_LV2_UI>"
     QUELLMAR_SCREENSHOT_DIR="${CMAKE_BINARY_DIR}/screenshots")
-add_dependencies(QuellmarEmbeddingTests Quellmar_CLAP Quellmar_LV2)
+add_dependencies(QuellmarEmbeddingTests Quellmar_CLAP Quellmar_LV2_UI)
 add_test(NAME QuellmarEmbeddingTests.HiDpiDesktop
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/host/with-hidpi-display.sh $<TARGET_FILE:QuellmarEmbeddingTests>)
 set_tests_properties(QuellmarEmbeddingTests.HiDpiDesktop PROPERTIES LABELS "clap;lv2")

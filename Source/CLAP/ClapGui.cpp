@@ -63,7 +63,7 @@ void ClapGui::tell (Change::Kind kind, int index, float plainValue)
     if (index < 0 || index >= ProcessorHost::numParameters || onEditorChange == nullptr)
         return;
 
-    onEditorChange ({ kind, (ProcessorHost::Parameter) index, plainValue });
+    onEditorChange ({ kind, (ParameterRules::Parameter) index, plainValue });
 }
 
 void ClapGui::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue)

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "../HostBridge/EmbeddedEditor.h"
-#include "../HostBridge/ProcessorHost.h"
+#include "Core/ParameterRules.h"
+#include "HostBridge/EmbeddedEditor.h"
+#include "HostBridge/ProcessorHost.h"
 
 #include <functional>
 
@@ -22,11 +23,11 @@ public:
         enum Kind { gestureBegin, value, gestureEnd };
 
         Kind kind;
-        HostBridge::ProcessorHost::Parameter parameter;
+        ParameterRules::Parameter parameter;
         float plainValue;
     };
 
-    using Values = std::array<float, HostBridge::ProcessorHost::numParameters>;
+    using Values = ParameterRules::Values;
 
     ClapGui (const Values& hostValues, std::function<void (const Change&)> onEditorChange);
     ~ClapGui() override;

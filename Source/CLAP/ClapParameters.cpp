@@ -17,16 +17,11 @@ namespace
     constexpr auto paramValue = (uint16_t) CLAP_EVENT_PARAM_VALUE;
 }
 
-ClapParameters::ClapParameters (HostBridge::ProcessorHost& a) : audio (a) {}
+ClapParameters::ClapParameters (HeadlessProcessor& a) : audio (a) {}
 
-HostBridge::ProcessorHost::Parameter ClapParameters::audioParameter (clap_id id) noexcept
+ParameterRules::Parameter ClapParameters::audioParameter (clap_id id) noexcept
 {
-    return id == widthId ? HostBridge::ProcessorHost::width : HostBridge::ProcessorHost::enabled;
-}
-
-juce::RangedAudioParameter* ClapParameters::processorParameter (clap_id id) const
-{
-    return isProcessorParameter (id) ? &audio.parameterOf (audioParameter (id)) : nullptr;
+    return id == widthId ? ParameterRules::width : ParameterRules::enabled;
 }
 
 //==============================================================================
@@ -48,15 +43,15 @@ bool ClapParameters::getInfo (uint32_t index, clap_param_info_t& info) const
         return true;
     }
 
-    const auto* param = processorParameter (index);
-    const auto& range = param->getNormalisableRange();
+    const auto parameter = audioParameter (index);
+    const auto& rules = ParameterRules::infoOf (parameter);
     // Stepped means whole numbers to a host, which only the on/off switch is; the width's
     // 0.01 grid is applied when a value arrives.
-    info.flags = CLAP_PARAM_IS_AUTOMATABLE | (index == enabledId ? (clap_param_info_flags) CLAP_PARAM_IS_STEPPED : 0u);
-    copyText (param->getName (CLAP_NAME_SIZE - 1), info.name, sizeof (info.name));
-    info.min_value = range.start;
-    info.max_value = range.end;
-    info.default_value = audio.defaultValueOf (audioParameter (index));
+    info.flags = CLAP_PARAM_IS_AUTOMATABLE | (rules.isBoolean ? (clap_param_info_flags) CLAP_PARAM_IS_STEPPED : 0u);
+    copyText (rules.name, info.name, sizeof (info.name));
+    info.min_value = rules.minimum;
+    info.max_value = rules.maximum;
+    info.default_value = ParameterRules::defaultValues()[(size_t) parameter];
     return true;
 }
 
@@ -83,15 +78,12 @@ bool ClapParameters::valueToText (clap_id id, double value, char* text, uint32_t
         return true;
     }
 
-    if (const auto* param = processorParameter (id))
-    {
-        // The parameter's own text, cut to what the host's buffer holds.
-        const auto normalised = param->convertTo0to1 ((float) value);
-        copyText (param->getText (normalised, (int) juce::jmax (1u, size) - 1), text, size);
-        return true;
-    }
+    if (! isProcessorParameter (id))
+        return false;
 
-    return false;
+    // The parameter's own text, cut to what the host's buffer holds.
+    copyText (ParameterRules::textFor (audioParameter (id), (float) value, (int) juce::jmax (1u, size) - 1), text, size);
+    return true;
 }
 
 bool ClapParameters::textToValue (clap_id id, const char* text, double& value) const
@@ -108,13 +100,11 @@ bool ClapParameters::textToValue (clap_id id, const char* text, double& value) c
         return true;
     }
 
-    if (const auto* param = processorParameter (id))
-    {
-        value = param->convertFrom0to1 (param->getValueForText (parsed));
-        return true;
-    }
+    if (! isProcessorParameter (id))
+        return false;
 
-    return false;
+    value = ParameterRules::valueForText (audioParameter (id), parsed);
+    return true;
 }
 
 //==============================================================================
@@ -174,9 +164,9 @@ void ClapParameters::sendEventsToHost (const clap_output_events_t& out) noexcept
 }
 
 //==============================================================================
-bool ClapParameters::fromEditor (uint16_t eventType, HostBridge::ProcessorHost::Parameter parameter, float plainValue)
+bool ClapParameters::fromEditor (uint16_t eventType, ParameterRules::Parameter parameter, float plainValue)
 {
-    const auto id = parameter == HostBridge::ProcessorHost::width ? widthId : enabledId;
+    const auto id = parameter == ParameterRules::width ? widthId : enabledId;
 
     // The sound follows the editor at once; the host hears of it at its next process or flush.
     if (eventType == paramValue)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../HostBridge/ProcessorHost.h"
+#include "Core/HeadlessProcessor.h"
 
 #include <clap/events.h>
 #include <clap/ext/params.h>
@@ -27,7 +27,7 @@ public:
 
     static constexpr uint32_t numParameters = 3;
 
-    explicit ClapParameters (HostBridge::ProcessorHost& audio);
+    explicit ClapParameters (HeadlessProcessor& audio);
 
     // Main thread
     bool getInfo (uint32_t index, clap_param_info_t& info) const;
@@ -37,7 +37,7 @@ public:
 
     /** The editor began or ended a gesture, or set a value: applied, then queued for the host.
         False when the queue was full and the host will not hear of it until its next rescan. */
-    bool fromEditor (uint16_t eventType, HostBridge::ProcessorHost::Parameter parameter, float plainValue);
+    bool fromEditor (uint16_t eventType, ParameterRules::Parameter parameter, float plainValue);
 
     // Audio thread (or main thread while inactive, in `flush`)
     /** Applies one input event if it is a parameter value for us; true if it was one. */
@@ -57,10 +57,9 @@ private:
     };
 
     static bool isProcessorParameter (clap_id id) noexcept  { return id == widthId || id == enabledId; }
-    static HostBridge::ProcessorHost::Parameter audioParameter (clap_id id) noexcept;
-    juce::RangedAudioParameter* processorParameter (clap_id id) const;
+    static ParameterRules::Parameter audioParameter (clap_id id) noexcept;
 
-    HostBridge::ProcessorHost& audio;
+    HeadlessProcessor& audio;
     std::atomic<bool> bypassed { false };
 
     // Written on the main thread, read by whichever thread the host flushes or processes on.

@@ -36,6 +36,7 @@ bool ClapPlugin::activate (double sampleRate, uint32_t maxFrames)
 
     activeSampleRate = sampleRate;
     activeMaxFrames = maxFrames;
+    // All set-up happens here: the first block after it allocates nothing and takes no lock.
     audio->processor.activate (sampleRate, (int) maxFrames);
     active = true;
     return true;
@@ -55,12 +56,10 @@ void ClapPlugin::reset() noexcept
 
 void ClapPlugin::processRange (const float* const* in, float* const* out, uint32_t start, uint32_t numFrames) noexcept
 {
-    const auto n = (int) numFrames;
-
     if (audio->parameters.isBypassed())
-        audio->processor.processBypassed (in[0] + start, in[1] + start, out[0] + start, out[1] + start, n);
+        audio->processor.processBypassed (in[0] + start, in[1] + start, out[0] + start, out[1] + start, numFrames);
     else
-        audio->processor.process (in[0] + start, in[1] + start, out[0] + start, out[1] + start, n);
+        audio->processor.process (in[0] + start, in[1] + start, out[0] + start, out[1] + start, numFrames);
 }
 
 clap_process_status ClapPlugin::process (const clap_process_t& p) noexcept
@@ -153,14 +152,15 @@ void ClapPlugin::onMainThread()
 
 ClapGui::Values ClapPlugin::hostValues() const noexcept
 {
-    return { audio->processor.getParameter (HostBridge::ProcessorHost::width),
-             audio->processor.getParameter (HostBridge::ProcessorHost::enabled) };
+    return { audio->processor.getParameter (ParameterRules::width),
+             audio->processor.getParameter (ParameterRules::enabled) };
 }
 
 //==============================================================================
 bool ClapPlugin::saveState (const clap_ostream_t& stream)
 {
-    const auto blob = audio->processor.getState();
+    juce::MemoryBlock blob;
+    audio->processor.getState (blob);
     const auto* data = static_cast<const char*> (blob.getData());
     auto remaining = (int64_t) blob.getSize();
 

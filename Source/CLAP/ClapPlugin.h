@@ -4,8 +4,7 @@
 #include "ClapParameters.h"
 #include "ClapThreadCheck.h"
 
-#include "../HostBridge/MessageLoop.h"
-#include "../HostBridge/ProcessorHost.h"
+#include "Core/HeadlessProcessor.h"
 
 #include <clap/host.h>
 #include <clap/plugin.h>
@@ -73,11 +72,11 @@ private:
     const clap_host_gui_t* hostGui = nullptr;
     ClapThreadCheck threadCheck;
 
-    /** The audio side and its parameters, made in `init`: `create_plugin` may run on any thread. */
+    /** The audio side and its parameters, made in `init`: `create_plugin` may run on any thread.
+        It starts no thread and needs no display; the framework runs only while a GUI exists. */
     struct AudioSide
     {
-        HostBridge::MessageThread messageThread;
-        HostBridge::ProcessorHost processor;
+        HeadlessProcessor processor;
         ClapParameters parameters { processor };
     };
 

@@ -1,7 +1,6 @@
 #include "ProcessorHost.h"
 
 #include "ParameterIDs.h"
-#include "StateBlob.h"
 
 #include <cmath>
 #include <cstring>
@@ -195,21 +194,12 @@ juce::MemoryBlock ProcessorHost::getState()
     return blob;
 }
 
-bool ProcessorHost::setState (const void* data, size_t size)
+void ProcessorHost::setState (const void* data, size_t size)
 {
     // The state compares what it restores with what it holds: it must hold the host's values.
     sendPendingChanges();
 
-    if (data == nullptr || size > (size_t) std::numeric_limits<int>::max())
-        return false;
-
-    // The processor ignores a blob it cannot read or that is not its own: the host is told so.
-    const auto xml = StateBlob::read (data, (int) size);
-
-    if (xml == nullptr || ! xml->hasTagName (processor->parameters.state.getType().toString()))
-        return false;
-
-    processor->setStateInformation (data, (int) size);
-    return true;
+    if (data != nullptr && size <= (size_t) std::numeric_limits<int>::max())
+        processor->setStateInformation (data, (int) size);
 }
 } // namespace HostBridge

@@ -72,9 +72,7 @@ public:
     //==============================================================================
     /** The processor's state blob, unchanged. */
     juce::MemoryBlock getState();
-
-    /** Restores a blob; false when the processor ignores it (not its own, cut short, unreadable). */
-    bool setState (const void* data, size_t size);
+    void setState (const void* data, size_t size);
 
 private:
     void timerCallback() override;
