@@ -135,7 +135,13 @@ bool ClapParameters::applyEvent (const clap_event_header_t& event) noexcept
 
 void ClapParameters::sendEventsToHost (const clap_output_events_t& out) noexcept
 {
-    const auto read = fifo.read (fifo.getNumReady());
+    // Most blocks have nothing to send: then the queue's read position is not even written.
+    const auto numReady = fifo.getNumReady();
+
+    if (numReady == 0)
+        return;
+
+    const auto read = fifo.read (numReady);
 
     const auto push = [&] (const QueuedEvent& queuedEvent)
     {
