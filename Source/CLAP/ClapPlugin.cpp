@@ -51,7 +51,8 @@ void ClapPlugin::deactivate()
 void ClapPlugin::reset() noexcept
 {
     // Back to the steady start of a fresh activation: no ramp in progress, empty filters.
-    audio->processor.activate (activeSampleRate, (int) activeMaxFrames);
+    if (active)
+        audio->processor.activate (activeSampleRate, (int) activeMaxFrames);
 }
 
 void ClapPlugin::processRange (const float* const* in, float* const* out, uint32_t start, uint32_t numFrames) noexcept
