@@ -357,7 +357,10 @@ bool ClapHostedPlugin::loadState (const std::vector<uint8_t>& blob, size_t chunk
     {
         auto& r = *static_cast<ByteReader*> (s->ctx);
         const auto n = std::min<uint64_t> ({ size, (uint64_t) r.chunk, (uint64_t) (r.data.size() - r.position) });
-        std::memcpy (buffer, r.data.data() + r.position, n);
+        // An empty blob has no data pointer to copy from.
+        if (n > 0)
+            std::memcpy (buffer, r.data.data() + r.position, n);
+
         r.position += n;
         return (int64_t) n;
     } };
