@@ -84,6 +84,8 @@ private:
         editor->setScaleFactor ((float) (hostScale / (desktop > 0.0 ? desktop : 1.0)));
         const auto area = getLocalArea (editor.get(), editor->getLocalBounds());
         setSize (area.getWidth(), area.getHeight());
+        // All of it, the part the window grew by included: the server's expose may come late.
+        repaint();
     }
 
     double hostScale;
