@@ -6,6 +6,7 @@
 void registerKernelBenchmarks();
 void registerHostedBenchmarks();
 void registerLv2RunBenchmarks();
+void registerClapRunBenchmarks();
 void registerEditorBenchmarks();
 void reportPeerCalibration();
 
@@ -21,6 +22,7 @@ int main (int argc, char** argv)
         registerKernelBenchmarks();
         registerHostedBenchmarks();
         registerLv2RunBenchmarks();
+        registerClapRunBenchmarks();
         registerEditorBenchmarks();
         reportPeerCalibration();
 

@@ -45,3 +45,16 @@ target_link_libraries(QuellmarBenchmarks PRIVATE
 target_compile_options(QuellmarBenchmarks PRIVATE ${QUELLMAR_DSP_OPTIONS})
 # Our bundles must exist before they can be hosted.
 add_dependencies(QuellmarBenchmarks Quellmar_VST3 Quellmar_LV2 Quellmar_CLAP)
+
+# The `clap-run` column in a program of its own: our CLAP host and the benchmark library, no
+# framework, so it builds in seconds and can compare two CLAP files (QUELLMAR_BENCH_CLAP).
+add_executable(QuellmarClapRunBenchmarks
+    ${CMAKE_SOURCE_DIR}/benchmarks/clap-run/main.cpp
+    ${CMAKE_SOURCE_DIR}/benchmarks/ClapRunBenchmarks.cpp
+    ${CMAKE_SOURCE_DIR}/tests/clap/ClapHost.cpp)
+target_include_directories(QuellmarClapRunBenchmarks PRIVATE ${CMAKE_SOURCE_DIR}/benchmarks
+    ${CMAKE_SOURCE_DIR}/tests/clap ${QUELLMAR_CLAP_INCLUDE_DIR})
+target_compile_definitions(QuellmarClapRunBenchmarks PRIVATE
+    QUELLMAR_ARTEFACTS_DIR="${CMAKE_BINARY_DIR}/Quellmar_artefacts/$<CONFIG>")
+target_link_libraries(QuellmarClapRunBenchmarks PRIVATE benchmark::benchmark ${CMAKE_DL_LIBS})
+add_dependencies(QuellmarClapRunBenchmarks Quellmar_CLAP)

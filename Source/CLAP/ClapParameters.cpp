@@ -17,24 +17,11 @@ namespace
     constexpr auto paramValue = (uint16_t) CLAP_EVENT_PARAM_VALUE;
 }
 
-ClapParameters::ClapParameters (HostBridge::ProcessorHost& b) : bridge (b)
-{
-    bridge.getProcessor().addListener (this);
-}
+ClapParameters::ClapParameters (HeadlessProcessor& a) : audio (a) {}
 
-ClapParameters::~ClapParameters()
+ParameterRules::Parameter ClapParameters::audioParameter (clap_id id) noexcept
 {
-    bridge.getProcessor().removeListener (this);
-}
-
-HostBridge::ProcessorHost::Parameter ClapParameters::bridgeParameter (clap_id id) noexcept
-{
-    return id == widthId ? HostBridge::ProcessorHost::width : HostBridge::ProcessorHost::enabled;
-}
-
-juce::RangedAudioParameter* ClapParameters::processorParameter (clap_id id) const
-{
-    return isProcessorParameter (id) ? &bridge.parameterOf (bridgeParameter (id)) : nullptr;
+    return id == widthId ? ParameterRules::width : ParameterRules::enabled;
 }
 
 //==============================================================================
@@ -56,15 +43,15 @@ bool ClapParameters::getInfo (uint32_t index, clap_param_info_t& info) const
         return true;
     }
 
-    const auto* param = processorParameter (index);
-    const auto& range = param->getNormalisableRange();
+    const auto parameter = audioParameter (index);
+    const auto& rules = ParameterRules::infoOf (parameter);
     // Stepped means whole numbers to a host, which only the on/off switch is; the width's
     // 0.01 grid is applied when a value arrives.
-    info.flags = CLAP_PARAM_IS_AUTOMATABLE | (index == enabledId ? (clap_param_info_flags) CLAP_PARAM_IS_STEPPED : 0u);
-    copyText (param->getName (CLAP_NAME_SIZE - 1), info.name, sizeof (info.name));
-    info.min_value = range.start;
-    info.max_value = range.end;
-    info.default_value = bridge.defaultValueOf (bridgeParameter (index));
+    info.flags = CLAP_PARAM_IS_AUTOMATABLE | (rules.isBoolean ? (clap_param_info_flags) CLAP_PARAM_IS_STEPPED : 0u);
+    copyText (rules.name, info.name, sizeof (info.name));
+    info.min_value = rules.minimum;
+    info.max_value = rules.maximum;
+    info.default_value = ParameterRules::defaultValues()[(size_t) parameter];
     return true;
 }
 
@@ -79,7 +66,7 @@ bool ClapParameters::getValue (clap_id id, double& value) const
     if (! isProcessorParameter (id))
         return false;
 
-    value = bridge.getParameter (bridgeParameter (id));
+    value = audio.getParameter (audioParameter (id));
     return true;
 }
 
@@ -91,15 +78,12 @@ bool ClapParameters::valueToText (clap_id id, double value, char* text, uint32_t
         return true;
     }
 
-    if (const auto* param = processorParameter (id))
-    {
-        // The parameter's own text, cut to what the host's buffer holds.
-        const auto normalised = param->convertTo0to1 ((float) value);
-        copyText (param->getText (normalised, (int) juce::jmax (1u, size) - 1), text, size);
-        return true;
-    }
+    if (! isProcessorParameter (id))
+        return false;
 
-    return false;
+    // The parameter's own text, cut to what the host's buffer holds.
+    copyText (ParameterRules::textFor (audioParameter (id), (float) value, (int) juce::jmax (1u, size) - 1), text, size);
+    return true;
 }
 
 bool ClapParameters::textToValue (clap_id id, const char* text, double& value) const
@@ -116,43 +100,48 @@ bool ClapParameters::textToValue (clap_id id, const char* text, double& value) c
         return true;
     }
 
-    if (const auto* param = processorParameter (id))
-    {
-        value = param->convertFrom0to1 (param->getValueForText (parsed));
-        return true;
-    }
+    if (! isProcessorParameter (id))
+        return false;
 
-    return false;
+    value = ParameterRules::valueForText (audioParameter (id), parsed);
+    return true;
 }
 
 //==============================================================================
-void ClapParameters::applyEvent (const clap_event_header_t& event) noexcept
+bool ClapParameters::applyEvent (const clap_event_header_t& event) noexcept
 {
     if (event.space_id != CLAP_CORE_EVENT_SPACE_ID || event.type != CLAP_EVENT_PARAM_VALUE
         || event.size < sizeof (clap_event_param_value_t))
-        return;
+        return false;
 
     const auto& change = reinterpret_cast<const clap_event_param_value_t&> (event);
 
     if (! std::isfinite (change.value))
-        return;
+        return false;
 
     if (change.param_id == bypassId)
     {
         bypassed.store (change.value >= 0.5, std::memory_order_relaxed);
-        return;
+        return true;
     }
 
     if (! isProcessorParameter (change.param_id))
-        return;
+        return false;
 
     // Through the parameter's own range: clamped, then snapped to its grid.
-    bridge.setParameter (bridgeParameter (change.param_id), (float) change.value);
+    audio.setParameter (audioParameter (change.param_id), (float) change.value);
+    return true;
 }
 
 void ClapParameters::sendEventsToHost (const clap_output_events_t& out) noexcept
 {
-    const auto read = fifo.read (fifo.getNumReady());
+    // Most blocks have nothing to send: then the queue's read position is not even written.
+    const auto numReady = fifo.getNumReady();
+
+    if (numReady == 0)
+        return;
+
+    const auto read = fifo.read (numReady);
 
     const auto push = [&] (const QueuedEvent& queuedEvent)
     {
@@ -181,33 +170,16 @@ void ClapParameters::sendEventsToHost (const clap_output_events_t& out) noexcept
 }
 
 //==============================================================================
-void ClapParameters::queue (uint16_t type, clap_id id, double value)
+bool ClapParameters::fromEditor (uint16_t eventType, ParameterRules::Parameter parameter, float plainValue)
 {
-    if (! echoToHost.load() || bridge.isSendingHostChanges())
-        return;
+    const auto id = parameter == ParameterRules::width ? widthId : enabledId;
+
+    // The sound follows the editor at once; the host hears of it at its next process or flush.
+    if (eventType == paramValue)
+        audio.setParameter (parameter, plainValue);
 
     // A full queue drops the event: the host reads the value again on its next rescan or flush.
     const auto write = fifo.write (1);
-    write.forEach ([&] (int index) { queued[(size_t) index] = { type, id, value }; });
-
-    if (write.blockSize1 + write.blockSize2 > 0 && onEventsForHost != nullptr)
-        onEventsForHost();
-}
-
-void ClapParameters::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue)
-{
-    if (auto* param = processorParameter ((clap_id) index))
-        queue (paramValue, (clap_id) index, param->convertFrom0to1 (newValue));
-}
-
-void ClapParameters::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index)
-{
-    if (processorParameter ((clap_id) index) != nullptr)
-        queue (gestureBegin, (clap_id) index, 0.0);
-}
-
-void ClapParameters::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index)
-{
-    if (processorParameter ((clap_id) index) != nullptr)
-        queue (gestureEnd, (clap_id) index, 0.0);
+    write.forEach ([&] (int index) { queued[(size_t) index] = { eventType, (clap_id) id, (double) plainValue }; });
+    return write.blockSize1 + write.blockSize2 > 0;
 }

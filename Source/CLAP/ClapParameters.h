@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../HostBridge/ProcessorHost.h"
+#include "Core/HeadlessProcessor.h"
 
 #include <clap/events.h>
 #include <clap/ext/params.h>
@@ -10,13 +10,12 @@
 
 /** The processor's parameters as the host's CLAP parameters, plus the host's own bypass.
 
-    Host values arrive as events on the audio thread and are applied through the parameter, so
-    they get its range and its 0.01 (or on/off) grid; the listeners hear of them later, and those
-    deferred notifications are not sent back to the host. Changes the editor makes go the other way:
-    they are queued here without allocation and handed to the host as gesture-begin, value and
-    gesture-end events at the next `process` or `flush`.
+    Host values arrive as events on the audio thread (or in `flush`) and are applied through the
+    parameter's rules, so they get its range and its 0.01 (or on/off) grid. Changes the editor makes
+    go the other way: they are applied at once and queued here without allocation, then handed to
+    the host as gesture-begin, value and gesture-end events at the next `process` or `flush`.
 */
-class ClapParameters final : private juce::AudioProcessorListener
+class ClapParameters final
 {
 public:
     enum Id : clap_id
@@ -28,8 +27,7 @@ public:
 
     static constexpr uint32_t numParameters = 3;
 
-    explicit ClapParameters (HostBridge::ProcessorHost& bridge);
-    ~ClapParameters() override;
+    explicit ClapParameters (HeadlessProcessor& audio);
 
     // Main thread
     bool getInfo (uint32_t index, clap_param_info_t& info) const;
@@ -37,21 +35,13 @@ public:
     bool valueToText (clap_id id, double value, char* text, uint32_t size) const;
     bool textToValue (clap_id id, const char* text, double& value) const;
 
-    /** Runs `action` (a state restore) without echoing the parameter changes it makes to the host. */
-    template <typename Action>
-    void withoutEcho (Action&& action)
-    {
-        echoToHost = false;
-        action();
-        echoToHost = true;
-    }
-
-    /** Called whenever the editor queued events for the host. */
-    std::function<void()> onEventsForHost;
+    /** The editor began or ended a gesture, or set a value: applied, then queued for the host.
+        False when the queue was full and the host will not hear of it until its next rescan. */
+    bool fromEditor (uint16_t eventType, ParameterRules::Parameter parameter, float plainValue);
 
     // Audio thread (or main thread while inactive, in `flush`)
-    /** Applies one input event if it is a parameter value for us; other events are ignored. */
-    void applyEvent (const clap_event_header_t& event) noexcept;
+    /** Applies one input event if it is a parameter value for us; true if it was one. */
+    bool applyEvent (const clap_event_header_t& event) noexcept;
 
     /** Hands the queued editor events to the host, in the order they happened. */
     void sendEventsToHost (const clap_output_events_t& out) noexcept;
@@ -67,20 +57,12 @@ private:
     };
 
     static bool isProcessorParameter (clap_id id) noexcept  { return id == widthId || id == enabledId; }
-    static HostBridge::ProcessorHost::Parameter bridgeParameter (clap_id id) noexcept;
-    juce::RangedAudioParameter* processorParameter (clap_id id) const;
-    void queue (uint16_t type, clap_id id, double value);
+    static ParameterRules::Parameter audioParameter (clap_id id) noexcept;
 
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override;
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override;
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override;
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-    HostBridge::ProcessorHost& bridge;
+    HeadlessProcessor& audio;
     std::atomic<bool> bypassed { false };
-    std::atomic<bool> echoToHost { true };
 
-    // Written on the message thread, read by whichever thread the host flushes on.
+    // Written on the main thread, read by whichever thread the host flushes or processes on.
     static constexpr int queueSize = 512;
     juce::AbstractFifo fifo { queueSize };
     std::array<QueuedEvent, queueSize> queued {};

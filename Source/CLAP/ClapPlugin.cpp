@@ -1,34 +1,30 @@
 #include "ClapPlugin.h"
 
-#include "ClapExtensions.h"
-
-#include <clap/ext/gui.h>
+#include "ClapEntryPoints.h"
 
 #include <cstring>
 
 ClapPlugin::ClapPlugin (const clap_host_t* h, const clap_plugin_descriptor_t* descriptor)
-    : host (h),
-      bridge (juce::AudioProcessor::wrapperType_Undefined)
+    : host (h)
 {
-    plugin = ClapExtensions::makePlugin (descriptor, this);
+    plugin = ClapEntryPoints::makePlugin (descriptor, this);
 }
 
 ClapPlugin::~ClapPlugin()
 {
+    // The GUI and the host's timer and callbacks go before what they reach.
     destroyGui();
+    audio.reset();
 }
 
 bool ClapPlugin::init()
 {
+    // Get host features
     hostParams = static_cast<const clap_host_params_t*> (host->get_extension (host, CLAP_EXT_PARAMS));
     hostTimers = static_cast<const clap_host_timer_support_t*> (host->get_extension (host, CLAP_EXT_TIMER_SUPPORT));
+    hostGui = static_cast<const clap_host_gui_t*> (host->get_extension (host, CLAP_EXT_GUI));
 
-    parameters.onEventsForHost = [this]
-    {
-        if (hostParams != nullptr && hostParams->request_flush != nullptr)
-            hostParams->request_flush (host);
-    };
-
+    audio = std::make_unique<AudioSide>();
     return true;
 }
 
@@ -40,29 +36,31 @@ bool ClapPlugin::activate (double sampleRate, uint32_t maxFrames)
 
     activeSampleRate = sampleRate;
     activeMaxFrames = maxFrames;
-    bridge.activate (sampleRate, (int) maxFrames);
+    // All set-up happens here: the first block after it allocates nothing and takes no lock.
+    audio->processor.activate (sampleRate, (int) maxFrames);
+    active = true;
     return true;
 }
 
 void ClapPlugin::deactivate()
 {
-    bridge.deactivate();
+    audio->processor.deactivate();
+    active = false;
 }
 
 void ClapPlugin::reset() noexcept
 {
     // Back to the steady start of a fresh activation: no ramp in progress, empty filters.
-    bridge.activate (activeSampleRate, (int) activeMaxFrames);
+    if (active)
+        audio->processor.activate (activeSampleRate, (int) activeMaxFrames);
 }
 
 void ClapPlugin::processRange (const float* const* in, float* const* out, uint32_t start, uint32_t numFrames) noexcept
 {
-    const auto n = (int) numFrames;
-
-    if (parameters.isBypassed())
-        bridge.processBypassed (in[0] + start, in[1] + start, out[0] + start, out[1] + start, n);
+    if (audio->parameters.isBypassed())
+        audio->processor.processBypassed (in[0] + start, in[1] + start, out[0] + start, out[1] + start, numFrames);
     else
-        bridge.process (in[0] + start, in[1] + start, out[0] + start, out[1] + start, n);
+        audio->processor.process (in[0] + start, in[1] + start, out[0] + start, out[1] + start, numFrames);
 }
 
 clap_process_status ClapPlugin::process (const clap_process_t& p) noexcept
@@ -75,6 +73,7 @@ clap_process_status ClapPlugin::process (const clap_process_t& p) noexcept
     const auto numFrames = p.frames_count;
     float* const* out = p.audio_outputs[0].data32;
     const float* const* in = p.audio_inputs[0].data32;
+    auto& parameters = audio->parameters;
 
     if (p.out_events != nullptr)
         parameters.sendEventsToHost (*p.out_events);
@@ -82,6 +81,7 @@ clap_process_status ClapPlugin::process (const clap_process_t& p) noexcept
     const auto* events = p.in_events;
     const auto numEvents = events != nullptr ? events->size (events) : 0u;
     uint32_t next = 0;
+    bool hostValuesChanged = false;
 
     // The block is split at each event time, so every change lands on the frame the host gave it.
     // Events at frame 0 come before any audio: right after activation they are where the
@@ -102,7 +102,7 @@ clap_process_status ClapPlugin::process (const clap_process_t& p) noexcept
                 break;
             }
 
-            parameters.applyEvent (*event);
+            hostValuesChanged |= parameters.applyEvent (*event);
             ++next;
         }
 
@@ -112,32 +112,56 @@ clap_process_status ClapPlugin::process (const clap_process_t& p) noexcept
 
     // Events stamped beyond the block still count, for the next one.
     while (next < numEvents)
-        parameters.applyEvent (*events->get (events, next++));
+        hostValuesChanged |= parameters.applyEvent (*events->get (events, next++));
+
+    if (hostValuesChanged && guiOpen.load (std::memory_order_acquire))
+        requestMainThreadCallback();
 
     return CLAP_PROCESS_CONTINUE;
 }
 
 void ClapPlugin::flushParameters (const clap_input_events_t* in, const clap_output_events_t* out) noexcept
 {
+    auto& parameters = audio->parameters;
+    bool hostValuesChanged = false;
+
     if (in != nullptr)
         for (uint32_t i = 0, n = in->size (in); i < n; ++i)
-            parameters.applyEvent (*in->get (in, i));
+            hostValuesChanged |= parameters.applyEvent (*in->get (in, i));
 
     if (out != nullptr)
         parameters.sendEventsToHost (*out);
+
+    if (hostValuesChanged && guiOpen.load (std::memory_order_acquire))
+        requestMainThreadCallback();
 }
 
-const void* ClapPlugin::getExtension (const char* id) const
+void ClapPlugin::requestMainThreadCallback() noexcept
 {
-    return ClapExtensions::find (id);
+    if (! callbackRequested.exchange (true, std::memory_order_acq_rel))
+        host->request_callback (host);
 }
 
-void ClapPlugin::onMainThread() {}
+void ClapPlugin::onMainThread()
+{
+    // Cleared before the values are read: a change after the read asks again.
+    callbackRequested.store (false, std::memory_order_release);
+
+    if (gui != nullptr)
+        gui->followHostValues (hostValues());
+}
+
+ClapGui::Values ClapPlugin::hostValues() const noexcept
+{
+    return { audio->processor.getParameter (ParameterRules::width),
+             audio->processor.getParameter (ParameterRules::enabled) };
+}
 
 //==============================================================================
 bool ClapPlugin::saveState (const clap_ostream_t& stream)
 {
-    const auto blob = bridge.getState();
+    juce::MemoryBlock blob;
+    audio->processor.getState (blob);
     const auto* data = static_cast<const char*> (blob.getData());
     auto remaining = (int64_t) blob.getSize();
 
@@ -178,7 +202,13 @@ bool ClapPlugin::loadState (const clap_istream_t& stream)
             return false;
     }
 
-    parameters.withoutEcho ([&] { bridge.setState (blob.getData(), blob.getSize()); });
+    const auto accepted = audio->processor.setState (blob.getData(), blob.getSize());
+
+    if (! accepted)
+        return false;
+
+    if (gui != nullptr)
+        gui->followHostValues (hostValues());
 
     if (hostParams != nullptr && hostParams->rescan != nullptr)
         hostParams->rescan (host, CLAP_PARAM_RESCAN_VALUES);
@@ -199,14 +229,13 @@ bool ClapPlugin::createGui()
     if (gui != nullptr)
         return false;
 
-    gui = std::make_unique<ClapEditor> (bridge.getProcessor());
+    auto made = std::make_unique<ClapGui> (hostValues(), [this] (const ClapGui::Change& change) { editorChanged (change); });
 
-    if (! gui->isValid() || ! hostTimers->register_timer (host, 16, &guiTimer))
-    {
-        gui.reset();
+    if (! made->isValid() || ! hostTimers->register_timer (host, 16, &guiTimer))
         return false;
-    }
 
+    gui = std::move (made);
+    guiOpen.store (true, std::memory_order_release);
     return true;
 }
 
@@ -215,6 +244,8 @@ void ClapPlugin::destroyGui()
     if (gui == nullptr)
         return;
 
+    guiOpen.store (false, std::memory_order_release);
+
     if (guiTimer != CLAP_INVALID_ID && hostTimers != nullptr)
         hostTimers->unregister_timer (host, guiTimer);
 
@@ -222,8 +253,35 @@ void ClapPlugin::destroyGui()
     gui.reset();
 }
 
+bool ClapPlugin::setGuiScale (double scale)
+{
+    if (gui == nullptr || ! gui->setScale (scale))
+        return false;
+
+    // Once embedded, the host's window must follow: it is the host that sizes it.
+    if (gui->isEmbedded() && hostGui != nullptr && hostGui->request_resize != nullptr)
+    {
+        uint32_t width = 0, height = 0;
+        gui->getSize (width, height);
+        hostGui->request_resize (host, width, height);
+    }
+
+    return true;
+}
+
 void ClapPlugin::onTimer (clap_id timer)
 {
     if (gui != nullptr && timer == guiTimer)
         gui->idle();
+}
+
+void ClapPlugin::editorChanged (const ClapGui::Change& change)
+{
+    const auto type = change.kind == ClapGui::Change::value          ? (uint16_t) CLAP_EVENT_PARAM_VALUE
+                    : change.kind == ClapGui::Change::gestureBegin   ? (uint16_t) CLAP_EVENT_PARAM_GESTURE_BEGIN
+                                                                     : (uint16_t) CLAP_EVENT_PARAM_GESTURE_END;
+
+    if (audio->parameters.fromEditor (type, change.parameter, change.plainValue)
+        && hostParams != nullptr && hostParams->request_flush != nullptr)
+        hostParams->request_flush (host);
 }

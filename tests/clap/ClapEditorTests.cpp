@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <iostream>
 #include <thread>
 
 namespace
@@ -279,5 +280,36 @@ TEST_F (ClapEditor, NoEditorWithoutTheHostsTimer)
     ASSERT_TRUE (hosted.isValid());
     EXPECT_FALSE (hosted.gui->is_api_supported (hosted.plugin, CLAP_WINDOW_API_X11, false));
     EXPECT_FALSE (hosted.gui->create (hosted.plugin, CLAP_WINDOW_API_X11, false));
+}
+
+// The framework runs for the editor only: whatever threads it needs while the editor is open are
+// gone when the editor is.
+TEST_F (ClapEditor, TheEditorsThreadsEndWithIt)
+{
+    ClapHostedPlugin hosted (library, quellmarClapId);
+    ASSERT_TRUE (hosted.isValid());
+    const auto withoutEditor = threadsInProcess();
+
+    for (int opening = 0; opening < 3; ++opening)
+    {
+        SCOPED_TRACE ("opening " + std::to_string (opening));
+        ASSERT_TRUE (hosted.gui->create (hosted.plugin, CLAP_WINDOW_API_X11, false));
+        clap_window_t window {};
+        window.api = CLAP_WINDOW_API_X11;
+        window.x11 = parent.window;
+        ASSERT_TRUE (hosted.gui->set_parent (hosted.plugin, &window));
+        ASSERT_TRUE (hosted.gui->show (hosted.plugin));
+
+        int timerCalls = 0;
+        pumpTimers (hosted, std::chrono::milliseconds (200), timerCalls);
+        const auto withEditor = threadsInProcess();
+
+        hosted.gui->destroy (hosted.plugin);
+        const auto afterEditor = threadsInProcess();
+
+        std::cout << "threads without the editor " << withoutEditor << ", with it " << withEditor
+                  << ", after closing it " << afterEditor << "\n";
+        EXPECT_EQ (afterEditor, withoutEditor);
+    }
 }
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include <dirent.h>
 #include <dlfcn.h>
 
 ClapLibrary::ClapLibrary (const std::string& path)
@@ -72,9 +73,29 @@ void ClapEventList::addParamValue (uint32_t time, clap_id id, double value) noex
     event.value = value;
 }
 
+int threadsInProcess()
+{
+    auto* tasks = opendir ("/proc/self/task");
+
+    if (tasks == nullptr)
+        return -1;
+
+    int count = 0;
+
+    while (const auto* entry = readdir (tasks))
+        if (entry->d_name[0] != '.')
+            ++count;
+
+    closedir (tasks);
+    return count;
+}
+
 //==============================================================================
 namespace
 {
+    // How deep the calling thread is in audio-thread calls of the host (of any instance).
+    thread_local int audioThreadCalls = 0;
+
     int64_t nowMs()
     {
         return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -100,8 +121,14 @@ namespace
     };
 }
 
-ClapHostedPlugin::ClapHostedPlugin (const ClapLibrary& library, const char* pluginId, bool offerTimers)
-    : timersOffered (offerTimers)
+struct ClapHostedPlugin::AudioThreadCall
+{
+    AudioThreadCall() noexcept   { ++audioThreadCalls; }
+    ~AudioThreadCall() noexcept  { --audioThreadCalls; }
+};
+
+ClapHostedPlugin::ClapHostedPlugin (const ClapLibrary& library, const char* pluginId, ClapHostOptions options)
+    : offered (options)
 {
     host.clap_version = CLAP_VERSION;
     host.host_data = this;
@@ -112,7 +139,12 @@ ClapHostedPlugin::ClapHostedPlugin (const ClapLibrary& library, const char* plug
     host.get_extension = getHostExtension;
     host.request_restart = [] (const clap_host_t*) {};
     host.request_process = [] (const clap_host_t*) {};
-    host.request_callback = [] (const clap_host_t* h) { ++from (h).callbackRequests; };
+    host.request_callback = [] (const clap_host_t* h)
+    {
+        auto& self = from (h);
+        ++self.callbackRequests;
+        ++self.pendingCallbacks;
+    };
 
     outputEvents.ctx = this;
     outputEvents.try_push = pushOutput;
@@ -122,14 +154,17 @@ ClapHostedPlugin::ClapHostedPlugin (const ClapLibrary& library, const char* plug
 
     plugin = library.factory->create_plugin (library.factory, &host, pluginId);
 
-    if (plugin == nullptr)
-        return;
+    if (plugin != nullptr && offered.initialise)
+        initialise();
+}
 
+bool ClapHostedPlugin::initialise()
+{
     if (! plugin->init (plugin))
     {
         plugin->destroy (plugin);
         plugin = nullptr;
-        return;
+        return false;
     }
 
     params = static_cast<const clap_plugin_params_t*> (plugin->get_extension (plugin, CLAP_EXT_PARAMS));
@@ -138,6 +173,7 @@ ClapHostedPlugin::ClapHostedPlugin (const ClapLibrary& library, const char* plug
     latency = static_cast<const clap_plugin_latency_t*> (plugin->get_extension (plugin, CLAP_EXT_LATENCY));
     gui = static_cast<const clap_plugin_gui_t*> (plugin->get_extension (plugin, CLAP_EXT_GUI));
     timers = static_cast<const clap_plugin_timer_support_t*> (plugin->get_extension (plugin, CLAP_EXT_TIMER_SUPPORT));
+    return true;
 }
 
 ClapHostedPlugin::~ClapHostedPlugin()
@@ -155,6 +191,26 @@ const void* ClapHostedPlugin::getHostExtension (const clap_host_t* h, const char
         [] (const clap_host_t* hh, clap_param_rescan_flags) { ++from (hh).rescanRequests; },
         [] (const clap_host_t*, clap_id, clap_param_clear_flags) {},
         [] (const clap_host_t* hh) { ++from (hh).flushRequests; }
+    };
+
+    static const clap_host_thread_check_t hostThreadCheck {
+        [] (const clap_host_t* hh) -> bool { return std::this_thread::get_id() == from (hh).mainThread; },
+        [] (const clap_host_t*) -> bool { return audioThreadCalls > 0; }
+    };
+
+    static const clap_host_gui_t hostGui {
+        [] (const clap_host_t*) {},
+        [] (const clap_host_t* hh, uint32_t width, uint32_t height) -> bool
+        {
+            auto& self = from (hh);
+            self.requestedWidth = width;
+            self.requestedHeight = height;
+            ++self.resizeRequests;
+            return true;
+        },
+        [] (const clap_host_t*) -> bool { return false; },
+        [] (const clap_host_t*) -> bool { return false; },
+        [] (const clap_host_t*, bool) {}
     };
 
     static const clap_host_timer_support_t hostTimers {
@@ -177,8 +233,14 @@ const void* ClapHostedPlugin::getHostExtension (const clap_host_t* h, const char
     if (std::strcmp (id, CLAP_EXT_PARAMS) == 0)
         return &hostParams;
 
-    if (std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0 && from (h).timersOffered)
+    if (std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0 && from (h).offered.timers)
         return &hostTimers;
+
+    if (std::strcmp (id, CLAP_EXT_THREAD_CHECK) == 0 && from (h).offered.threadCheck)
+        return &hostThreadCheck;
+
+    if (std::strcmp (id, CLAP_EXT_GUI) == 0 && from (h).offered.gui)
+        return &hostGui;
 
     return nullptr;
 }
@@ -211,7 +273,15 @@ bool ClapHostedPlugin::pushOutput (const clap_output_events_t* list, const clap_
 
 bool ClapHostedPlugin::activate (double sampleRate, uint32_t maxFrames)
 {
-    active = plugin->activate (plugin, sampleRate, 1, maxFrames) && plugin->start_processing (plugin);
+    if (! plugin->activate (plugin, sampleRate, 1, maxFrames))
+        return false;
+
+    const AudioThreadCall audio;
+    active = plugin->start_processing (plugin);
+
+    if (! active)
+        plugin->deactivate (plugin);
+
     return active;
 }
 
@@ -220,9 +290,19 @@ void ClapHostedPlugin::deactivate()
     if (! active)
         return;
 
-    plugin->stop_processing (plugin);
+    {
+        const AudioThreadCall audio;
+        plugin->stop_processing (plugin);
+    }
+
     plugin->deactivate (plugin);
     active = false;
+}
+
+void ClapHostedPlugin::reset()
+{
+    const AudioThreadCall audio;
+    plugin->reset (plugin);
 }
 
 clap_process_status ClapHostedPlugin::process (const float* const* in, float* const* out, uint32_t frames,
@@ -247,6 +327,7 @@ clap_process_status ClapHostedPlugin::process (const float* const* in, float* co
     p.out_events = &outputEvents;
 
     steadyTime += frames;
+    const AudioThreadCall audio;
     return plugin->process (plugin, &p);
 }
 
@@ -276,7 +357,10 @@ bool ClapHostedPlugin::loadState (const std::vector<uint8_t>& blob, size_t chunk
     {
         auto& r = *static_cast<ByteReader*> (s->ctx);
         const auto n = std::min<uint64_t> ({ size, (uint64_t) r.chunk, (uint64_t) (r.data.size() - r.position) });
-        std::memcpy (buffer, r.data.data() + r.position, n);
+        // An empty blob has no data pointer to copy from.
+        if (n > 0)
+            std::memcpy (buffer, r.data.data() + r.position, n);
+
         r.position += n;
         return (int64_t) n;
     } };
@@ -324,7 +408,25 @@ int ClapHostedPlugin::runDueTimers()
 
 void ClapHostedPlugin::flushParams()
 {
-    params->flush (plugin, &emptyEvents, &outputEvents);
+    if (active)
+    {
+        const AudioThreadCall audio;
+        params->flush (plugin, &emptyEvents, &outputEvents);
+    }
+    else
+    {
+        params->flush (plugin, &emptyEvents, &outputEvents);
+    }
+}
+
+bool ClapHostedPlugin::runMainThreadCallback()
+{
+    if (pendingCallbacks.exchange (0) == 0)
+        return false;
+
+    plugin->on_main_thread (plugin);
+    ++callbacksRun;
+    return true;
 }
 
 std::vector<ClapOutputEvent> ClapHostedPlugin::takeOutputEvents()

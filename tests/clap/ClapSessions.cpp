@@ -7,6 +7,11 @@ std::string builtClapFile()
     return QUELLMAR_CLAP_FILE;
 }
 
+std::string checkedClapFile()
+{
+    return QUELLMAR_CHECKED_CLAP_FILE;
+}
+
 juce::AudioBuffer<float> makeStereoNoise (int numSamples, juce::int64 seed)
 {
     juce::Random random (seed);
