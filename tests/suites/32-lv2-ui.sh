@@ -4,7 +4,7 @@
 # window at 350 x 303 and looks exactly like the editor rendered in process; that the host's
 # port values reach the knob; and that a click on the toggle switches `enabled` as the host
 # sees it, shown by the plug-in's output; the last two for the plug-in under the earlier builds'
-# URI too, whose editor has that plug-in's port indices. Takes about 25 s.
+# URI too, whose editor has that plug-in's port indices. Takes about 15 s.
 set -uo pipefail
 
 root=${QUELLMAR_ROOT:-$(cd "$(dirname "$0")/../.." && pwd)}
