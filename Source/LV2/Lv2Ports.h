@@ -38,4 +38,22 @@ namespace Lv2Ports
                                         latency, freeWheeling, enabled, width }, 10 };
 
     constexpr bool isControl (uint32_t role) noexcept  { return role == width || role == enabled; }
+
+    /** The role of the port at `index`, or numPorts for an index the layout has no port at. */
+    constexpr uint32_t roleAt (const Layout& layout, uint32_t index) noexcept
+    {
+        return index < layout.size ? layout.roles[index] : numPorts;
+    }
+
+    /** The index the layout gives the port with `role`, or numPorts if it has none. */
+    constexpr uint32_t indexOf (const Layout& layout, uint32_t role) noexcept
+    {
+        for (uint32_t i = 0; i < layout.size; ++i)
+            if (layout.roles[i] == role)
+                return i;
+        return numPorts;
+    }
+
+    static_assert (indexOf (current, width) == 4 && indexOf (current, enabled) == 5);
+    static_assert (indexOf (earlier, width) == 9 && indexOf (earlier, enabled) == 8);
 }

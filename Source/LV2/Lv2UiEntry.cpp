@@ -2,6 +2,8 @@
 // framework's LV2 client, it needs no instance access (the UI talks to the plug-in through its
 // ports only, so it also works where the host keeps the two apart), it reports the editor's
 // fixed size to the host and it forwards the editor's gestures as touch events.
+// One UI per URI the bundle holds the plug-in under: the earlier builds' sessions reopen with the
+// editor too, its ports at the indices of that plug-in.
 #include "Lv2UiInstance.h"
 #include "Lv2UiX11Atoms.h"
 
@@ -12,6 +14,7 @@
 #include <lv2/urid/urid.h>
 
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -39,34 +42,11 @@ namespace
 
     UiHandle* handleOf (LV2UI_Handle h)  { return static_cast<UiHandle*> (h); }
 
-    LV2UI_Handle instantiate (const LV2UI_Descriptor*, const char* pluginUri, const char*, LV2UI_Write_Function write,
-                              LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features)
+    void cleanup (LV2UI_Handle h)  { delete handleOf (h); }
+
+    void portEvent (LV2UI_Handle h, uint32_t port, uint32_t size, uint32_t format, const void* buffer)
     {
-        auto* parent = findLv2Feature<void*> (features, LV2_UI__parent);
-
-        if (parent == nullptr || write == nullptr || pluginUri == nullptr || std::strcmp (pluginUri, QUELLMAR_LV2_URI) != 0)
-            return nullptr;
-
-        ensureWindowManagerAtomsExist();
-
-        auto handle = std::make_unique<UiHandle>();
-        handle->map = findLv2Feature<const LV2_URID_Map*> (features, LV2_URID__map);
-
-        try
-        {
-            handle->instance = std::make_unique<Lv2UiInstance> (
-                write, controller, parent,
-                findLv2Feature<const LV2UI_Resize*> (features, LV2_UI__resize),
-                findLv2Feature<const LV2UI_Touch*> (features, LV2_UI__touch),
-                scaleFactorOption (findLv2Feature<const LV2_Options_Option*> (features, LV2_OPTIONS__options), handle->map, 1.0f));
-        }
-        catch (...)
-        {
-            return nullptr;
-        }
-
-        *widget = handle->instance->getWidget();
-        return *widget != nullptr ? handle.release() : nullptr;
+        handleOf (h)->instance->portEvent (port, size, format, buffer);
     }
 
     const LV2UI_Idle_Interface idleInterface {
@@ -84,26 +64,69 @@ namespace
         }
     };
 
-    const LV2UI_Descriptor descriptor {
-        QUELLMAR_LV2_URI ":UI",
-        instantiate,
-        [] (LV2UI_Handle h) { delete handleOf (h); },
-        [] (LV2UI_Handle h, uint32_t port, uint32_t size, uint32_t format, const void* buffer)
+    const void* extensionData (const char* uri)
+    {
+        if (std::strcmp (uri, LV2_UI__idleInterface) == 0)
+            return &idleInterface;
+        if (std::strcmp (uri, LV2_OPTIONS__interface) == 0)
+            return &optionsInterface;
+        return nullptr;
+    }
+
+    // A UI's URI is its plug-in's with ":UI" appended, as the earlier builds named theirs.
+    struct UiOfPlugin
+    {
+        const char* pluginUri;
+        const Lv2Ports::Layout& layout;
+    };
+
+    const UiOfPlugin uiOfPlugin[] { { QUELLMAR_LV2_URI, Lv2Ports::current },
+                                    { QUELLMAR_LV2_EARLIER_URI, Lv2Ports::earlier } };
+
+    LV2UI_Handle instantiate (const LV2UI_Descriptor*, const char*, const char*, LV2UI_Write_Function,
+                              LV2UI_Controller, LV2UI_Widget*, const LV2_Feature* const*);
+
+    const LV2UI_Descriptor descriptors[] {
+        { QUELLMAR_LV2_URI ":UI", instantiate, cleanup, portEvent, extensionData },
+        { QUELLMAR_LV2_EARLIER_URI ":UI", instantiate, cleanup, portEvent, extensionData }
+    };
+
+    static_assert (std::size (descriptors) == std::size (uiOfPlugin));
+
+    LV2UI_Handle instantiate (const LV2UI_Descriptor* descriptor, const char* pluginUri, const char*, LV2UI_Write_Function write,
+                              LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features)
+    {
+        const auto& plugin = uiOfPlugin[descriptor - descriptors];
+        auto* parent = findLv2Feature<void*> (features, LV2_UI__parent);
+
+        // A host that pairs a UI with another plug-in would get writes at the wrong port indices.
+        if (parent == nullptr || write == nullptr || pluginUri == nullptr || std::strcmp (pluginUri, plugin.pluginUri) != 0)
+            return nullptr;
+
+        ensureWindowManagerAtomsExist();
+
+        auto handle = std::make_unique<UiHandle>();
+        handle->map = findLv2Feature<const LV2_URID_Map*> (features, LV2_URID__map);
+
+        try
         {
-            handleOf (h)->instance->portEvent (port, size, format, buffer);
-        },
-        [] (const char* uri) -> const void*
+            handle->instance = std::make_unique<Lv2UiInstance> (
+                plugin.layout, write, controller, parent,
+                findLv2Feature<const LV2UI_Resize*> (features, LV2_UI__resize),
+                findLv2Feature<const LV2UI_Touch*> (features, LV2_UI__touch),
+                scaleFactorOption (findLv2Feature<const LV2_Options_Option*> (features, LV2_OPTIONS__options), handle->map, 1.0f));
+        }
+        catch (...)
         {
-            if (std::strcmp (uri, LV2_UI__idleInterface) == 0)
-                return &idleInterface;
-            if (std::strcmp (uri, LV2_OPTIONS__interface) == 0)
-                return &optionsInterface;
             return nullptr;
         }
-    };
+
+        *widget = handle->instance->getWidget();
+        return *widget != nullptr ? handle.release() : nullptr;
+    }
 }
 
 extern "C" LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor (uint32_t index)
 {
-    return index == 0 ? &descriptor : nullptr;
+    return index < std::size (descriptors) ? &descriptors[index] : nullptr;
 }

@@ -1,21 +1,11 @@
 #include "Lv2UiInstance.h"
 
-#include "Lv2Ports.h"
+using HostBridge::ProcessorHost;
 
-namespace
-{
-    using HostBridge::ProcessorHost;
-
-    // Parameter index (the processor's order) to control port, and back.
-    uint32_t portOf (int parameterIndex) noexcept
-    {
-        return parameterIndex == ProcessorHost::width ? Lv2Ports::width : Lv2Ports::enabled;
-    }
-}
-
-Lv2UiInstance::Lv2UiInstance (LV2UI_Write_Function writeIn, LV2UI_Controller controllerIn, void* parentWindow,
-                              const LV2UI_Resize* resizeIn, const LV2UI_Touch* touchIn, float scaleFactor)
+Lv2UiInstance::Lv2UiInstance (const Lv2Ports::Layout& layoutIn, LV2UI_Write_Function writeIn, LV2UI_Controller controllerIn,
+                              void* parentWindow, const LV2UI_Resize* resizeIn, const LV2UI_Touch* touchIn, float scaleFactor)
     : embedded (parameters.getProcessor(), parentWindow, scaleFactor),
+      layout (layoutIn),
       write (writeIn),
       controller (controllerIn),
       resize (resizeIn),
@@ -32,10 +22,12 @@ Lv2UiInstance::~Lv2UiInstance()
 
 void Lv2UiInstance::portEvent (uint32_t portIndex, uint32_t bufferSize, uint32_t format, const void* buffer)
 {
-    if (format != 0 || bufferSize != sizeof (float) || buffer == nullptr || ! Lv2Ports::isControl (portIndex))
+    const auto role = Lv2Ports::roleAt (layout, portIndex);
+
+    if (format != 0 || bufferSize != sizeof (float) || buffer == nullptr || ! Lv2Ports::isControl (role))
         return;
 
-    const auto parameter = portIndex == Lv2Ports::width ? ProcessorHost::width : ProcessorHost::enabled;
+    const auto parameter = role == Lv2Ports::width ? ProcessorHost::width : ProcessorHost::enabled;
     // The editor follows at once. The host already holds this value: sent as a host change, it
     // does not come back to the host as the editor's.
     parameters.setParameter (parameter, *static_cast<const float*> (buffer));
@@ -61,6 +53,12 @@ void Lv2UiInstance::requestHostResize()
         const auto size = embedded.getWindowSize();
         resize->ui_resize (resize->handle, size.getWidth(), size.getHeight());
     }
+}
+
+// Parameter index (the processor's order) to the control port's index in this plug-in's layout.
+uint32_t Lv2UiInstance::portOf (int parameterIndex) const noexcept
+{
+    return Lv2Ports::indexOf (layout, parameterIndex == ProcessorHost::width ? Lv2Ports::width : Lv2Ports::enabled);
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 
 #include "HostBridge/EmbeddedEditor.h"
 #include "HostBridge/ProcessorHost.h"
+#include "Lv2Ports.h"
 
 #include <lv2/ui/ui.h>
 
@@ -10,13 +11,16 @@
     the editor's changes go back to the host through its write function, inside touch gestures
     where the host offers them, so automation recording and saved port values follow the editor.
 
+    Its port indices are those of the plug-in it belongs to (`layout`): the bundle holds the plug-in
+    under two URIs, each with its own numbering and its own UI.
+
     Made, driven by idle calls and destroyed on the host's UI thread.
 */
 class Lv2UiInstance final : private juce::AudioProcessorListener
 {
 public:
-    Lv2UiInstance (LV2UI_Write_Function write, LV2UI_Controller controller, void* parentWindow,
-                   const LV2UI_Resize* resize, const LV2UI_Touch* touch, float scaleFactor);
+    Lv2UiInstance (const Lv2Ports::Layout& layout, LV2UI_Write_Function write, LV2UI_Controller controller,
+                   void* parentWindow, const LV2UI_Resize* resize, const LV2UI_Touch* touch, float scaleFactor);
     ~Lv2UiInstance() override;
 
     LV2UI_Widget getWidget() const noexcept  { return embedded.getNativeWindow(); }
@@ -32,11 +36,13 @@ private:
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int parameterIndex) override;
 
     void requestHostResize();
+    uint32_t portOf (int parameterIndex) const noexcept;
 
     HostBridge::HostDrivenMessageLoop messageLoop;
     HostBridge::ProcessorHost parameters { juce::AudioProcessor::wrapperType_LV2 };
     HostBridge::EmbeddedEditor embedded;
 
+    const Lv2Ports::Layout& layout;
     LV2UI_Write_Function write;
     LV2UI_Controller controller;
     const LV2UI_Resize* resize;

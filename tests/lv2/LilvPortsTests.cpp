@@ -8,8 +8,11 @@
 
 #include <lv2/atom/atom.h>
 #include <lv2/atom/util.h>
+#include <lv2/ui/ui.h>
 
 #include <set>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -129,6 +132,39 @@ TEST (Lv2EarlierBuild, PortsTheEarlierBuildLackedAreOptionalAndTheVersionRises)
     EXPECT_GT (now, before) << "an added port needs a higher minor version";
     EXPECT_EQ (now.first % 2, 0);
     EXPECT_EQ (now.second % 2, 0);
+}
+
+// A host finds one editor per plug-in, an X11 UI in the UI binary: under the earlier builds' URI,
+// the UI URI their Turtle gave, which a host may have stored with a session.
+TEST (Lv2EarlierBuild, BothPluginsBringTheEditorTheEarlierOneUnderItsFormerUiUri)
+{
+    EarlierBuild earlier;
+    ASSERT_NE (earlier.plugin, nullptr);
+    auto* earlierUis = lilv_plugin_get_uis (earlier.plugin);
+    ASSERT_EQ (lilv_uis_size (earlierUis), 1u);
+    const std::string earlierUiUri = lilv_node_as_uri (lilv_ui_get_uri (lilv_uis_get (earlierUis, lilv_uis_begin (earlierUis))));
+    lilv_uis_free (earlierUis);
+
+    for (const auto& [pluginUri, uiUri] : { std::pair<const char*, std::string> { QUELLMAR_LV2_URI, QUELLMAR_LV2_URI ":UI" },
+                                            std::pair<const char*, std::string> { QUELLMAR_LV2_EARLIER_URI, earlierUiUri } })
+    {
+        SCOPED_TRACE (pluginUri);
+        LilvHost host (pluginUri);
+        ASSERT_NE (host.plugin(), nullptr);
+        auto* uis = lilv_plugin_get_uis (host.plugin());
+        ASSERT_EQ (lilv_uis_size (uis), 1u);
+        const auto* ui = lilv_uis_get (uis, lilv_uis_begin (uis));
+        EXPECT_EQ (lilv_node_as_uri (lilv_ui_get_uri (ui)), uiUri);
+
+        auto* x11 = lilv_new_uri (host.world(), LV2_UI__X11UI);
+        EXPECT_TRUE (lilv_ui_is_a (ui, x11));
+        lilv_node_free (x11);
+
+        auto* binary = lilv_file_uri_parse (lilv_node_as_uri (lilv_ui_get_binary_uri (ui)), nullptr);
+        EXPECT_EQ (std::string (binary), QUELLMAR_LV2_BUNDLE_PATH "/QuellmarUI.so");
+        lilv_free (binary);
+        lilv_uis_free (uis);
+    }
 }
 
 // A host that connects the earlier build's ports gets a latency of 0 and a valid, empty event

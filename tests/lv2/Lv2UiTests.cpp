@@ -1,6 +1,8 @@
 // The LV2 UI of the built binary in a window of our own on an X display, driven the way a host
 // drives it (idle calls on this thread), with the plug-in's audio running on another thread.
-// Pointer input comes from xdotool through the X server, as a user's would.
+// Pointer input comes from xdotool through the X server, as a user's would. Each case runs for both
+// UIs the binary holds: the plug-in's and the one for the plug-in under the earlier builds' URI,
+// each with its plug-in's port indices.
 #include "Lv2Host.h"
 #include "helpers/RealtimeCounters.h"
 
@@ -24,15 +26,39 @@
 
 namespace
 {
-const LV2UI_Descriptor* uiDescriptor()
+LV2UI_DescriptorFunction uiEntryPoint()
 {
-    static const LV2UI_Descriptor* const d = []
+    static const auto entry = []
     {
         auto* library = dlopen (QUELLMAR_LV2_UI_BINARY_PATH, RTLD_NOW | RTLD_LOCAL);
-        auto* entry = library != nullptr ? reinterpret_cast<LV2UI_DescriptorFunction> (dlsym (library, "lv2ui_descriptor")) : nullptr;
-        return entry != nullptr ? entry (0) : nullptr;
+        return library != nullptr ? reinterpret_cast<LV2UI_DescriptorFunction> (dlsym (library, "lv2ui_descriptor")) : nullptr;
     }();
-    return d;
+    return entry;
+}
+
+/** One UI of the binary: where lv2ui_descriptor gives it, its URI, and the plug-in it belongs to. */
+struct UiCase
+{
+    const char* name;
+    uint32_t descriptorIndex;
+    const char* uiUri;
+    const char* pluginUri;
+    const Lv2Ports::Layout& layout;
+
+    const LV2UI_Descriptor* descriptor() const  { return uiEntryPoint() != nullptr ? uiEntryPoint() (descriptorIndex) : nullptr; }
+    uint32_t indexOf (uint32_t role) const       { return Lv2Ports::indexOf (layout, role); }
+};
+
+// The earlier builds' UI URI is the one their Turtle gave (tests/lv2/earlier-build/Quellmar.lv2).
+const UiCase uis[] {
+    { "current", 0, QUELLMAR_LV2_URI ":UI", QUELLMAR_LV2_URI, Lv2Ports::current },
+    { "earlier", 1, "https://tarnwick.audio/plugins/quellmar:UI", QUELLMAR_LV2_EARLIER_URI, Lv2Ports::earlier },
+};
+
+/** The index the other UI's plug-in gives `role`: no control port in this one's layout. */
+uint32_t foreignIndexOf (const UiCase& ui, uint32_t role)
+{
+    return Lv2Ports::indexOf (&ui == &uis[0] ? uis[1].layout : uis[0].layout, role);
 }
 
 struct PortWrite
@@ -45,10 +71,18 @@ struct PortWrite
 /** What the host side sees of one UI: its port writes, touches and size requests. */
 struct UiHost
 {
-    std::vector<std::string> log;   // "touch width on", "write width 0.37", ...
+    explicit UiHost (const UiCase& uiIn) : ui (uiIn) {}
+
+    const UiCase& ui;
+    std::vector<std::string> log;   // "touch width on", "write width 0.37", ...; "port 4" for a port that is no control
     int requestedWidth = 0, requestedHeight = 0;
 
-    static const char* name (uint32_t port)  { return port == Lv2Ports::width ? "width" : port == Lv2Ports::enabled ? "enabled" : "?"; }
+    std::string name (uint32_t port) const
+    {
+        return port == ui.indexOf (Lv2Ports::width) ? "width"
+             : port == ui.indexOf (Lv2Ports::enabled) ? "enabled"
+             : "port " + std::to_string (port);
+    }
 };
 
 class OpenUi
@@ -65,7 +99,8 @@ public:
         touch.handle = &host;
         touch.touch = [] (LV2UI_Feature_Handle h, uint32_t port, bool grabbed)
         {
-            static_cast<UiHost*> (h)->log.push_back (std::string ("touch ") + UiHost::name (port) + (grabbed ? " on" : " off"));
+            auto& self = *static_cast<UiHost*> (h);
+            self.log.push_back ("touch " + self.name (port) + (grabbed ? " on" : " off"));
         };
         resize.handle = &host;
         resize.ui_resize = [] (LV2UI_Feature_Handle h, int w, int height)
@@ -89,17 +124,18 @@ public:
         {
             auto& h = *static_cast<UiHost*> (c);
             if (size == sizeof (float) && protocol == 0)
-                h.log.push_back (std::string ("write ") + UiHost::name (port) + " " + std::to_string (*static_cast<const float*> (buffer)));
+                h.log.push_back ("write " + h.name (port) + " " + std::to_string (*static_cast<const float*> (buffer)));
         };
-        ui = uiDescriptor()->instantiate (uiDescriptor(), QUELLMAR_LV2_URI, "/nonexistent/", write, &host, &widget, features);
-        idle = ui != nullptr ? static_cast<const LV2UI_Idle_Interface*> (uiDescriptor()->extension_data (LV2_UI__idleInterface)) : nullptr;
+        descriptor = host.ui.descriptor();
+        ui = descriptor->instantiate (descriptor, host.ui.pluginUri, "/nonexistent/", write, &host, &widget, features);
+        idle = ui != nullptr ? static_cast<const LV2UI_Idle_Interface*> (descriptor->extension_data (LV2_UI__idleInterface)) : nullptr;
         this->display = display;
     }
 
     ~OpenUi()
     {
         if (ui != nullptr)
-            uiDescriptor()->cleanup (ui);
+            descriptor->cleanup (ui);
         XDestroyWindow (display, parent);
         XSync (display, False);
     }
@@ -114,8 +150,11 @@ public:
         }
     }
 
-    void portEvent (uint32_t port, float value)  { uiDescriptor()->port_event (ui, port, sizeof (float), 0, &value); }
+    /** A host's port event at `index`, as numbered by the plug-in the host runs. */
+    void portEvent (uint32_t index, float value)  { descriptor->port_event (ui, index, sizeof (float), 0, &value); }
+    void portEventFor (uint32_t role, float value)  { portEvent (host.ui.indexOf (role), value); }
 
+    const LV2UI_Descriptor* descriptor = nullptr;
     LV2UI_Handle ui = nullptr;
     LV2UI_Widget widget = nullptr;
     const LV2UI_Idle_Interface* idle = nullptr;
@@ -176,85 +215,135 @@ protected:
     void SetUp() override
     {
         ASSERT_NE (display, nullptr) << "no X display: run under tests/host/with-display.sh";
-        ASSERT_NE (uiDescriptor(), nullptr);
+        for (const auto& ui : uis)
+            ASSERT_NE (ui.descriptor(), nullptr) << ui.name;
     }
 
     static inline Display* display = nullptr;
 };
 
-TEST_F (Lv2Ui, EmbedsTheEditorAtItsFixedSizeScaledByTheHostsFactor)
+// Each UI under its URI, for its own plug-in only: paired with the other plug-in, its port indices
+// would be wrong, so it refuses.
+TEST_F (Lv2Ui, EachUiHasItsUriAndOpensOnlyForItsPlugin)
 {
-    for (const float scale : { 1.0f, 2.0f })
+    EXPECT_EQ (uiEntryPoint() (2), nullptr) << "two UIs, no more";
+
+    for (const auto& ui : uis)
     {
-        UiHost host;
-        OpenUi open (display, host, scale);
-        ASSERT_NE (open.ui, nullptr);
-        open.idleFor (200);
+        SCOPED_TRACE (ui.name);
+        EXPECT_STREQ (ui.descriptor()->URI, ui.uiUri);
 
-        const auto expectedWidth = (int) (350 * scale), expectedHeight = (int) (303 * scale);
-        const auto attributes = attributesOf (display, open.widget);
-        EXPECT_EQ (attributes.width, expectedWidth) << "scale " << scale;
-        EXPECT_EQ (attributes.height, expectedHeight) << "scale " << scale;
-        EXPECT_EQ (attributes.map_state, IsViewable) << "scale " << scale;
-        EXPECT_EQ (host.requestedWidth, expectedWidth) << "the size asked of the host, scale " << scale;
-        EXPECT_EQ (host.requestedHeight, expectedHeight) << "the size asked of the host, scale " << scale;
-
-        Window root {}, parent {}, *children = nullptr;
-        unsigned count = 0;
-        XQueryTree (display, (Window) (uintptr_t) open.widget, &root, &parent, &children, &count);
-        XFree (children);
-        EXPECT_EQ (parent, open.parent) << "the editor's window is a child of the host's";
+        for (const auto& other : uis)
+        {
+            UiHost host (ui);
+            auto* descriptor = ui.descriptor();
+            const LV2_Feature parentFeature { LV2_UI__parent, (void*) (uintptr_t) DefaultRootWindow (display) };
+            const LV2_Feature* features[] { &parentFeature, nullptr };
+            LV2UI_Widget widget = nullptr;
+            const auto write = [] (LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {};
+            auto* handle = descriptor->instantiate (descriptor, other.pluginUri, "/nonexistent/", write, &host, &widget, features);
+            EXPECT_EQ (handle != nullptr, &other == &ui) << "for the plug-in " << other.pluginUri;
+            if (handle != nullptr)
+                descriptor->cleanup (handle);
+        }
     }
 }
 
-// Knob drags and toggle clicks reach the host as port writes inside touch gestures; port values
-// from the host move the controls without being written back.
-TEST_F (Lv2Ui, EditorChangesAreWrittenInsideTouchesAndHostValuesAreNotEchoed)
+TEST_F (Lv2Ui, EmbedsTheEditorAtItsFixedSizeScaledByTheHostsFactor)
 {
-    UiHost host;
-    OpenUi open (display, host);
-    ASSERT_NE (open.ui, nullptr);
-    open.idleFor (300);
+    for (const auto& ui : uis)
+    {
+        for (const float scale : { 1.0f, 2.0f })
+        {
+            SCOPED_TRACE (std::string (ui.name) + " UI, scale " + std::to_string (scale));
+            UiHost host (ui);
+            OpenUi open (display, host, scale);
+            ASSERT_NE (open.ui, nullptr);
+            open.idleFor (200);
 
-    open.portEvent (Lv2Ports::width, 0.5f);
-    open.portEvent (Lv2Ports::enabled, 1.0f);
-    open.idleFor (100);
-    EXPECT_TRUE (host.log.empty()) << "first entry: " << host.log.front();
+            const auto expectedWidth = (int) (350 * scale), expectedHeight = (int) (303 * scale);
+            const auto attributes = attributesOf (display, open.widget);
+            EXPECT_EQ (attributes.width, expectedWidth);
+            EXPECT_EQ (attributes.height, expectedHeight);
+            EXPECT_EQ (attributes.map_state, IsViewable);
+            EXPECT_EQ (host.requestedWidth, expectedWidth) << "the size asked of the host";
+            EXPECT_EQ (host.requestedHeight, expectedHeight) << "the size asked of the host";
 
-    // Drag the knob (centre 175, 173) upwards, then click the toggle (320, 115).
-    xdotool ("mousemove --sync 175 173");
-    open.idleFor (100);
-    xdotool ("mousedown 1");
-    open.idleFor (100);
-    xdotool ("mousemove --sync 175 120");
-    open.idleFor (100);
-    xdotool ("mouseup 1");
-    open.idleFor (100);
-    xdotool ("mousemove --sync 320 115 click 1");
-    open.idleFor (200);
-
-    ASSERT_GE (host.log.size(), 6u);
-    EXPECT_EQ (host.log.front(), "touch width on");
-    const auto widthEnd = std::find (host.log.begin(), host.log.end(), "touch width off");
-    ASSERT_NE (widthEnd, host.log.end());
-    for (auto it = host.log.begin() + 1; it != widthEnd; ++it)
-        EXPECT_EQ (it->rfind ("write width ", 0), 0u) << *it;
-    EXPECT_GT (std::stof ((widthEnd - 1)->substr (12)), 0.5f) << "dragged up from 0.5, the knob ends wider";
-
-    const std::vector<std::string> toggle (widthEnd + 1, host.log.end());
-    EXPECT_EQ (toggle, (std::vector<std::string> { "touch enabled on", "write enabled 0.000000", "touch enabled off" }));
-
-    // A host value after the gesture moves the toggle back without a write.
-    host.log.clear();
-    open.portEvent (Lv2Ports::enabled, 1.0f);
-    open.idleFor (100);
-    xdotool ("click 1");
-    open.idleFor (200);
-    EXPECT_EQ (host.log, (std::vector<std::string> { "touch enabled on", "write enabled 0.000000", "touch enabled off" }))
-        << "the toggle followed the host back on, so the next click turns it off again";
+            Window root {}, parent {}, *children = nullptr;
+            unsigned count = 0;
+            XQueryTree (display, (Window) (uintptr_t) open.widget, &root, &parent, &children, &count);
+            XFree (children);
+            EXPECT_EQ (parent, open.parent) << "the editor's window is a child of the host's";
+        }
+    }
 }
 
-// Twenty openings and closings while audio runs: the audio thread takes no lock and allocates
+// Knob drags and toggle clicks reach the host as port writes at the plug-in's indices, inside
+// touch gestures; port values from the host at those indices move the controls without being
+// written back, and values at the other plug-in's indices (no control port in this one) are
+// ignored.
+TEST_F (Lv2Ui, EditorChangesAreWrittenInsideTouchesAndHostValuesAreNotEchoed)
+{
+    for (const auto& ui : uis)
+    {
+        SCOPED_TRACE (std::string (ui.name) + " UI");
+        UiHost host (ui);
+        OpenUi open (display, host);
+        ASSERT_NE (open.ui, nullptr);
+        open.idleFor (300);
+
+        open.portEventFor (Lv2Ports::width, 0.5f);
+        open.portEvent (foreignIndexOf (ui, Lv2Ports::width), -1.0f);
+        open.portEventFor (Lv2Ports::enabled, 1.0f);
+        open.portEvent (foreignIndexOf (ui, Lv2Ports::enabled), 0.0f);
+        open.idleFor (100);
+        EXPECT_TRUE (host.log.empty()) << "first entry: " << host.log.front();
+
+        // Drag the knob (centre 175, 173) upwards, then click the toggle (320, 115).
+        xdotool ("mousemove --sync 175 173");
+        open.idleFor (100);
+        xdotool ("mousedown 1");
+        open.idleFor (100);
+        xdotool ("mousemove --sync 175 120");
+        open.idleFor (100);
+        xdotool ("mouseup 1");
+        open.idleFor (100);
+        xdotool ("mousemove --sync 320 115 click 1");
+        open.idleFor (200);
+
+        ASSERT_GE (host.log.size(), 6u);
+        EXPECT_EQ (host.log.front(), "touch width on");
+        const auto widthEnd = std::find (host.log.begin(), host.log.end(), "touch width off");
+        ASSERT_NE (widthEnd, host.log.end());
+        for (auto it = host.log.begin() + 1; it != widthEnd; ++it)
+            EXPECT_EQ (it->rfind ("write width ", 0), 0u) << *it;
+        EXPECT_GT (std::stof ((widthEnd - 1)->substr (12)), 0.5f) << "dragged up from 0.5, the knob ends wider";
+
+        const std::vector<std::string> toggle (widthEnd + 1, host.log.end());
+        EXPECT_EQ (toggle, (std::vector<std::string> { "touch enabled on", "write enabled 0.000000", "touch enabled off" }))
+            << "the toggle was on: the host's 1 at enabled's index held, its 0 at the other index did not count";
+
+        // Then, toggle off: a host value at the other plug-in's index leaves it off, so a click
+        // turns it on; one at this plug-in's index turns it off again, so the next click turns
+        // it on once more.
+        const struct { uint32_t index; float value; const char* written; } hostValues[] {
+            { foreignIndexOf (ui, Lv2Ports::enabled), 1.0f, "write enabled 1.000000" },
+            { ui.indexOf (Lv2Ports::enabled), 0.0f, "write enabled 1.000000" },
+        };
+        for (const auto& hostValue : hostValues)
+        {
+            host.log.clear();
+            open.portEvent (hostValue.index, hostValue.value);
+            open.idleFor (100);
+            xdotool ("click 1");
+            open.idleFor (200);
+            EXPECT_EQ (host.log, (std::vector<std::string> { "touch enabled on", hostValue.written, "touch enabled off" }))
+                << "after the host's " << hostValue.value << " at index " << hostValue.index;
+        }
+    }
+}
+
+// Twenty openings and closings while audio runs, the two UIs in turn: the audio thread takes no lock and allocates
 // nothing throughout (so nothing the UI does can hold it up), and every closing takes the
 // editor's window out of the host's. The heap in use is printed for the record.
 TEST_F (Lv2Ui, OpeningAndClosingTwentyTimesWhileAudioRunsNeverTouchesTheAudioThread)
@@ -283,14 +372,14 @@ TEST_F (Lv2Ui, OpeningAndClosingTwentyTimesWhileAudioRunsNeverTouchesTheAudioThr
     std::vector<size_t> heap;
     for (int i = 0; i < 20; ++i)
     {
-        UiHost host;
+        UiHost host (uis[i % 2]);
         auto open = std::make_unique<OpenUi> (display, host);
         ASSERT_NE (open->ui, nullptr) << "opening " << i;
-        open->portEvent (Lv2Ports::width, 0.6f);
+        open->portEventFor (Lv2Ports::width, 0.6f);
         open->idleFor (60);
         EXPECT_EQ (host.requestedWidth, 350) << "opening " << i;
 
-        uiDescriptor()->cleanup (open->ui);
+        open->descriptor->cleanup (open->ui);
         open->ui = nullptr;
         Window root {}, parent {}, *children = nullptr;
         unsigned count = 0;
