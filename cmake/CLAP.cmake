@@ -51,7 +51,7 @@ find_package(X11 REQUIRED)
 target_link_libraries(QuellmarClapTests PRIVATE QuellmarHostBridge GTest::gtest X11::X11 ${CMAKE_DL_LIBS})
 target_compile_definitions(QuellmarClapTests PRIVATE
     QUELLMAR_CLAP_FILE="$<TARGET_FILE:Quellmar_CLAP>"
-    QUELLMAR_RENDER_BINARY="$<TARGET_FILE:quellmar-render>"
+    QUELLMAR_RENDER_BINARY="${QUELLMAR_RENDER_COMMAND}"
     QUELLMAR_VERSION_STRING="${PROJECT_VERSION}")
 # The counting malloc and lock functions must be the ones the loaded plug-in binds to.
 set_target_properties(QuellmarClapTests PROPERTIES ENABLE_EXPORTS ON)

@@ -268,7 +268,7 @@ TEST_F (RenderCommandLine, BadInputIsOneLineAndWritesNothing)
         { { "in.wav", "o.wav", "--state", "foreign.state" }, 1, "is not a usable Quellmar state file" },
         { { "in.wav", "o.wav", "--state", "in.wav" }, 1, "is not a usable Quellmar state file" },
         { { "in.wav", "o.wav", "--state", "missing.state" }, 1, "does not exist" },
-        { { "in.wav", "o.wav", "--width", "0", "--automation", "bad-line.txt" }, 1, "line 2: expected 'seconds width'" },
+        { { "in.wav", "o.wav", "--width", "0", "--automation", "bad-line.txt" }, 1, "line 2: expected 'seconds width' or 'seconds width on|off'" },
         { { "in.wav", "o.wav", "--width", "0", "--automation", "bad-width.txt" }, 1, "line 1: width must be a number from -1 to 1" },
         { { "in.wav", "o.wav", "--width", "0", "--automation", "backwards.txt" }, 1, "line 2: time 0.5 comes before" },
         { { "in.wav", "o.wav", "--width", "0", "--automation", "missing.txt" }, 1, "does not exist" },
