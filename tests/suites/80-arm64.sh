@@ -20,7 +20,7 @@ check() {   # name, command...
     if "$@"; then echo "ok: $name"; else echo "FAILED: $name"; failures=$((failures + 1)); fi
 }
 
-for tool in aarch64-linux-gnu-g++ qemu-aarch64-static readelf lintian python3; do
+for tool in aarch64-linux-gnu-g++ qemu-aarch64-static readelf lintian python3 sordi; do
     command -v "$tool" > /dev/null || { echo "arm64: $tool missing: bash scripts/install-deps.sh" | tee -a "$summary"; exit 1; }
 done
 [ -x "$native/quellmar-render" ] || { echo "arm64: no native build in $native to compare with" | tee -a "$summary"; exit 1; }
@@ -42,6 +42,16 @@ build_seconds=$((SECONDS - start))
 ninja -C "$arm" -t commands | grep -E 'aarch64-linux-gnu-g(\+\+|cc) .* -c ' > "$work/compiles.txt"
 unfused=$(grep -vc -- '-ffp-contract=off' "$work/compiles.txt")
 check "all $(wc -l < "$work/compiles.txt") compiles keep -ffp-contract=off" [ "$unfused" -eq 0 ]
+# And none of the built programs and plug-ins holds a fused instruction.
+artefacts="$arm/Quellmar_artefacts/Release"
+fused=0
+for binary in "$arm/quellmar-render" "$artefacts"/LV2/Quellmar.lv2/*.so "$artefacts"/CLAP/Quellmar.clap \
+              "$artefacts"/VST3/Quellmar.vst3/Contents/aarch64-linux/Quellmar.so "$artefacts"/Standalone/Quellmar; do
+    count=$(aarch64-linux-gnu-objdump -d --no-show-raw-insn "$binary" | grep -cE $'\t(fmadd|fmsub|fnmadd|fnmsub|fmla|fmls)\s')
+    [ "$count" -eq 0 ] || echo "$binary: $count fused multiply-add instructions"
+    fused=$((fused + count))
+done
+check "no fused multiply-add in the renderer and the plug-ins" [ "$fused" -eq 0 ]
 
 #==============================================================================
 # The tests under qemu. Those that open a window (run through tests/host/with-display.sh) stay out.
@@ -134,9 +144,10 @@ check "apt can install it on arm64 (dry run)" \
 # The LV2 DSP binary, found as the manifest names it, needs nothing beyond the C and C++ runtime
 # (and zlib) and starts no threads, so it loads on a headless pedal board or synth.
 bundle="$unpacked/usr/lib/lv2/Quellmar.lv2"
-dsp_name=$(cat "$bundle"/*.ttl | tr '\n' ' ' | grep -oE 'a +lv2:Plugin *; *lv2:binary +<[^>]+>' | head -n 1 | sed -E 's/.*<([^>]+)>/\1/')
-dsp="$bundle/$dsp_name"
-if [ -z "$dsp_name" ] || [ ! -f "$dsp" ]; then
+dsp=$(sordi "$bundle/manifest.ttl" "file://$bundle/" 2> /dev/null \
+    | sed -n 's|^<[^>]*> <http://lv2plug.in/ns/lv2core#binary> <file://\(.*\)> \.$|\1|p' | head -n 1)
+dsp_name=${dsp#"$bundle/"}
+if [ -z "$dsp" ] || [ ! -f "$dsp" ]; then
     check "the manifest names the LV2 DSP binary (found: '${dsp_name}')" false
 else
     allowed='^(libstdc\+\+\.so\.6|libm\.so\.6|libgcc_s\.so\.1|libc\.so\.6|ld-linux-aarch64\.so\.1|libz\.so\.1)$'
