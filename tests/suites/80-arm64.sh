@@ -56,7 +56,7 @@ check "no fused multiply-add in the renderer and the plug-ins" [ "$fused" -eq 0 
 #==============================================================================
 # The tests under qemu. Those that open a window (run through tests/host/with-display.sh) stay out.
 start=$SECONDS
-ctest --test-dir "$arm" --output-on-failure -j "$jobs" -E '\.(Ui|Editor|Editors)$' > "$work/ctest.txt" 2>&1
+ctest --test-dir "$arm" --output-on-failure -j "$jobs" --timeout 300 -E '\.(Ui|Editor|Editors)$' > "$work/ctest.txt" 2>&1
 ctest_status=$?
 ctest_seconds=$((SECONDS - start))
 tail -n 15 "$work/ctest.txt"

@@ -170,7 +170,7 @@ CASES = [
 
 # Saved states, compared byte for byte: name, options.
 STATES = [
-    ("defaults", []),
+    ("width 0, on", ["--width", "0"]),
     ("width -1, off", ["--width", "-1", "--enabled", "off"]),
     ("width 0.3", ["--width", "0.3"]),
     ("width -0.01", ["--width", "-0.01"]),
@@ -179,7 +179,10 @@ STATES = [
 
 
 def run(command, cwd):
-    result = subprocess.run(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    try:
+        result = subprocess.run(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    except OSError as error:
+        raise RuntimeError(f"{command[0]}: {error}")
     if result.returncode != 0:
         raise RuntimeError(f"{' '.join(command)} failed ({result.returncode}):\n{result.stdout}")
     return result.stdout
@@ -214,7 +217,8 @@ def compare(native, arm):
 
 
 def main():
-    work, native, arm, emulator = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+    work, native, arm = (os.path.abspath(p) for p in sys.argv[1:4])
+    emulator = sys.argv[4:]
     os.makedirs(work, exist_ok=True)
     programs = {"x86-64": [native], "arm64": emulator + [arm]}
     failures, samples = 0, 0
