@@ -54,9 +54,19 @@ done
 check "no fused multiply-add in the renderer and the plug-ins" [ "$fused" -eq 0 ]
 
 #==============================================================================
-# The tests under qemu. Those that open a window (run through tests/host/with-display.sh) stay out.
+# The tests under qemu: the DSP, state and renderer tests, and the exports of every binary. Left
+# out: those that open a window (run through tests/host/with-display.sh); the editor's drawing and
+# layout tests and the concurrency stress test, which emulation slows thirty-fold or more for
+# nothing the architecture changes; and the tests whose programs hand work between threads through
+# the framework's locks or message thread (the LV2 and CLAP adapters' tests, the VST3 probe, batch
+# rendering, the timer's copy in the state tests, the counters' other-thread case). Those stall
+# under qemu 7.2's user mode: the framework's mutexes use priority inheritance, whose futex
+# operations qemu 7.2 does not emulate (FUTEX_UNLOCK_PI fails with EPERM), so a second thread never
+# gets the lock. The same tests run natively in every CI run.
 start=$SECONDS
-ctest --test-dir "$arm" --output-on-failure -j "$jobs" --timeout 300 -E '\.(Ui|Editor|Editors)$' > "$work/ctest.txt" 2>&1
+# The same selection as the test preset: ctest --preset arm64.
+left_out='^(Editor[A-Za-z]*|GearButton|Palette|Fonts|FontLoader|SectionPanel|SectionToggle|SettingsOverlay|SoftwareLookAndFeel[A-Za-z]*|Concurrency|Lv2[A-Za-z]*|Clap[A-Za-z]*|ProcessorHost|QuellmarLV2Tests|QuellmarClapTests|Vst3Client|RenderBatch)\.|^(RealtimeCounters\.IgnoreOtherThreadsAndDisarmedCode|StatePersistence\.SavedBytesAfterARestore)$|\.(Ui|Editor|Editors)$'
+ctest --test-dir "$arm" --output-on-failure -j "$jobs" --timeout 300 -E "$left_out" > "$work/ctest.txt" 2>&1
 ctest_status=$?
 ctest_seconds=$((SECONDS - start))
 tail -n 15 "$work/ctest.txt"
