@@ -1,5 +1,7 @@
 #include "WidthKernel.h"
 
+#include "FlushToZero.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -13,10 +15,22 @@
     #define QUELLMAR_LANES_X86 0
 #endif
 
+// Advanced SIMD is part of every 64-bit ARM CPU, so this path needs no run-time check.
+#if defined(__aarch64__)
+    #define QUELLMAR_LANES_NEON 1
+    #include <arm_neon.h>
+#else
+    #define QUELLMAR_LANES_NEON 0
+#endif
+
 namespace WidthKernel
 {
 namespace
 {
+    // Every product that can round goes through times(): x86-64's result when denormals are
+    // flushed, on arm64 too (FlushToZero.h). Products by 0.5 are exact and stay plain.
+    using FlushToZero::times;
+
     constexpr float dryThreshold        = 0.0001f;
     constexpr float fullyOn             = 0.9999f;
     constexpr float neutralWidth        = 0.001f;
@@ -37,8 +51,8 @@ namespace
     {
         const auto mid = (l + r) * midSideScale;
         const auto side = (l - r) * midSideScale;
-        const auto m = mid * midGain;
-        const auto s = side * sideGain;
+        const auto m = times (mid, midGain);
+        const auto s = times (side, sideGain);
         return { m + s, m - s };
     }
 
@@ -46,8 +60,8 @@ namespace
     Pair splitPath (float l, float r, float midGain, float sideGain, float bass,
                     float& lowpassStateL, float& lowpassStateR, float coeff) noexcept
     {
-        lowpassStateL = lowpassStateL + coeff * (l - lowpassStateL);
-        lowpassStateR = lowpassStateR + coeff * (r - lowpassStateR);
+        lowpassStateL = lowpassStateL + times (coeff, l - lowpassStateL);
+        lowpassStateR = lowpassStateR + times (coeff, r - lowpassStateR);
         const auto lowLeft = lowpassStateL;
         const auto lowRight = lowpassStateR;
 
@@ -58,14 +72,14 @@ namespace
         const auto highLeft = l - lowLeft;
         const auto highRight = r - lowRight;
         const auto lowMid = (lowLeft + lowRight) * midSideScale;
-        const auto m = ((highLeft + highRight) * midSideScale) * midGain;
-        const auto s = ((highLeft - highRight) * midSideScale) * sideGain;
-        return { ((1.0f - bass) * lowLeft + lowMid * bass) + (m + s),
-                 ((1.0f - bass) * lowRight + lowMid * bass) + (m - s) };
+        const auto m = times ((highLeft + highRight) * midSideScale, midGain);
+        const auto s = times ((highLeft - highRight) * midSideScale, sideGain);
+        return { (times (1.0f - bass, lowLeft) + times (lowMid, bass)) + (m + s),
+                 (times (1.0f - bass, lowRight) + times (lowMid, bass)) + (m - s) };
     }
 
     //==============================================================================
-    // Vector lanes: the same operations for 4 (SSE2) or 8 (AVX2) frames side by side.
+    // Vector lanes: the same operations for 4 (SSE2, NEON) or 8 (AVX2) frames side by side.
 
 #if QUELLMAR_LANES_X86
     namespace sse2
@@ -76,6 +90,7 @@ namespace
         inline Lanes operator+ (Lanes a, Lanes b) noexcept  { return { _mm_add_ps (a.v, b.v) }; }
         inline Lanes operator- (Lanes a, Lanes b) noexcept  { return { _mm_sub_ps (a.v, b.v) }; }
         inline Lanes operator* (Lanes a, Lanes b) noexcept  { return { _mm_mul_ps (a.v, b.v) }; }
+        inline Lanes times (Lanes a, Lanes b) noexcept      { return a * b; }   // x86-64 is the rule
         inline Mask operator< (Lanes a, Lanes b) noexcept   { return { _mm_cmplt_ps (a.v, b.v) }; }
         inline Mask notLess (Lanes a, Lanes b) noexcept     { return { _mm_cmpnlt_ps (a.v, b.v) }; }
         inline Mask operator> (Lanes a, Lanes b) noexcept   { return { _mm_cmpgt_ps (a.v, b.v) }; }
@@ -112,6 +127,7 @@ namespace
         inline Lanes operator+ (Lanes a, Lanes b) noexcept  { return { _mm256_add_ps (a.v, b.v) }; }
         inline Lanes operator- (Lanes a, Lanes b) noexcept  { return { _mm256_sub_ps (a.v, b.v) }; }
         inline Lanes operator* (Lanes a, Lanes b) noexcept  { return { _mm256_mul_ps (a.v, b.v) }; }
+        inline Lanes times (Lanes a, Lanes b) noexcept      { return a * b; }
         inline Mask operator< (Lanes a, Lanes b) noexcept   { return { _mm256_cmp_ps (a.v, b.v, _CMP_LT_OQ) }; }
         inline Mask notLess (Lanes a, Lanes b) noexcept     { return { _mm256_cmp_ps (a.v, b.v, _CMP_NLT_UQ) }; }
         inline Mask operator> (Lanes a, Lanes b) noexcept   { return { _mm256_cmp_ps (a.v, b.v, _CMP_GT_OQ) }; }
@@ -142,6 +158,54 @@ namespace
     const bool cpuHasAvx2 = false;
 #endif
 
+#if QUELLMAR_LANES_NEON
+    // The same four-frame lanes as SSE2, in Advanced SIMD. Only separate multiplies and adds:
+    // the fused and the multiply-accumulate intrinsics would round differently from the reference.
+    // The compares are the ordered ones, false when a NaN is involved, as the reference's < and >
+    // are; notLess is the complement of <, true for a NaN as the reference's ! (a < b) is.
+    namespace neon
+    {
+        struct Lanes { float32x4_t v; static constexpr int width = 4; };
+        struct Mask  { uint32x4_t v; };
+
+        inline Lanes operator+ (Lanes a, Lanes b) noexcept  { return { vaddq_f32 (a.v, b.v) }; }
+        inline Lanes operator- (Lanes a, Lanes b) noexcept  { return { vsubq_f32 (a.v, b.v) }; }
+        inline Lanes operator* (Lanes a, Lanes b) noexcept  { return { vmulq_f32 (a.v, b.v) }; }
+
+        /** A product as x86-64 gives it under flushing (see FlushToZero.h): lanes that came out 0
+            are worked out again 2^24 times larger, which shows whether rounding reaches 2^-126.
+            One test of the whole vector keeps that off the common path. */
+        inline Lanes times (Lanes a, Lanes b) noexcept
+        {
+            const auto product = vmulq_f32 (a.v, b.v);
+            const auto zero = vceqzq_f32 (product);
+
+            if (vmaxvq_u32 (zero) == 0)
+                return { product };
+
+            const auto scaled = vmulq_f32 (vmulq_n_f32 (a.v, FlushToZero::productScale), b.v);
+            const auto roundsUp = vandq_u32 (zero, vcageq_f32 (scaled, vdupq_n_f32 (FlushToZero::scaledSmallestNormal)));
+            const auto smallest = vbslq_f32 (vdupq_n_u32 (0x80000000u), scaled, vdupq_n_f32 (FlushToZero::smallestNormal));
+            return { vbslq_f32 (roundsUp, smallest, product) };
+        }
+        inline Mask operator< (Lanes a, Lanes b) noexcept   { return { vcltq_f32 (a.v, b.v) }; }
+        inline Mask notLess (Lanes a, Lanes b) noexcept     { return { vmvnq_u32 (vcltq_f32 (a.v, b.v)) }; }
+        inline Mask operator> (Lanes a, Lanes b) noexcept   { return { vcgtq_f32 (a.v, b.v) }; }
+        inline Mask operator& (Mask a, Mask b) noexcept     { return { vandq_u32 (a.v, b.v) }; }
+        inline Mask operator| (Mask a, Mask b) noexcept     { return { vorrq_u32 (a.v, b.v) }; }
+        inline bool anyOf (Mask m) noexcept                 { return vmaxvq_u32 (m.v) != 0; }
+        inline int countOf (Mask m) noexcept                { return (int) vaddvq_u32 (vshrq_n_u32 (m.v, 31)); }
+        inline Lanes choose (Mask m, Lanes a, Lanes b) noexcept  { return { vbslq_f32 (m.v, a.v, b.v) }; }
+        // Clears the sign bit only, as the x86 paths do: no arithmetic, so nothing is flushed.
+        inline Lanes absOf (Lanes a) noexcept               { return { vabsq_f32 (a.v) }; }
+        inline Lanes splat (float v) noexcept               { return { vdupq_n_f32 (v) }; }
+        inline Lanes load (const float* p) noexcept         { return { vld1q_f32 (p) }; }
+        inline void store (float* p, Lanes a) noexcept      { vst1q_f32 (p, a.v); }
+
+        #include "WidthKernelLanes.inl"
+    }
+#endif
+
     /** One instruction set's versions of the lane functions. */
     struct Kernels
     {
@@ -155,6 +219,9 @@ namespace
 #if QUELLMAR_LANES_X86
     constexpr Kernels sse2Kernels { sse2::steadyPlain<true>, sse2::steadyPlain<false>, sse2::steadySplit, sse2::rampChunk, sse2::countSplitFrames };
     constexpr Kernels avx2Kernels { avx2::steadyPlain<true>, avx2::steadyPlain<false>, avx2::steadySplit, avx2::rampChunk, avx2::countSplitFrames };
+#endif
+#if QUELLMAR_LANES_NEON
+    constexpr Kernels neonKernels { neon::steadyPlain<true>, neon::steadyPlain<false>, neon::steadySplit, neon::rampChunk, neon::countSplitFrames };
 #endif
 
     //==============================================================================
@@ -260,8 +327,8 @@ namespace
             if (active != nullptr && ! active[k])
                 continue;
 
-            sL = sL + coeff * (left[k] - sL);
-            sR = sR + coeff * (right[k] - sR);
+            sL = sL + times (coeff, left[k] - sL);
+            sR = sR + times (coeff, right[k] - sR);
             lowL[k] = sL;
             lowR[k] = sR;
 
@@ -286,8 +353,8 @@ namespace
         {
             for (int k = 0; k < n; ++k)
             {
-                sL = sL + coeff * (left[k] - sL);
-                sR = sR + coeff * (right[k] - sR);
+                sL = sL + times (coeff, left[k] - sL);
+                sR = sR + times (coeff, right[k] - sR);
                 lowL[k] = sL;
                 lowR[k] = sR;
             }
@@ -299,8 +366,8 @@ namespace
                 if (! active[k])
                     continue;
 
-                sL = sL + coeff * (left[k] - sL);
-                sR = sR + coeff * (right[k] - sR);
+                sL = sL + times (coeff, left[k] - sL);
+                sR = sR + times (coeff, right[k] - sR);
                 lowL[k] = sL;
                 lowR[k] = sR;
             }
@@ -330,15 +397,15 @@ namespace
 
         if (! (w < 0.0f))
         {
-            const auto sideGain = (w * w) * widenSquareFactor + (w * widenLinearFactor + 1.0f);
+            const auto sideGain = times (times (w, w), widenSquareFactor) + (times (w, widenLinearFactor) + 1.0f);
             kernels.plainUnitMid (left, right, n, 1.0f, sideGain, e);
             return;
         }
 
         const auto aw = std::abs (w);
-        const auto sideGain = w * narrowSideFactor + 1.0f;
-        const auto midGain = aw * narrowMidFactor + 1.0f;
-        const auto bass = aw * bassMonoFactor;
+        const auto sideGain = times (w, narrowSideFactor) + 1.0f;
+        const auto midGain = times (aw, narrowMidFactor) + 1.0f;
+        const auto bass = times (aw, bassMonoFactor);
 
         if (! (bass > bassThreshold))
         {
@@ -464,9 +531,9 @@ void processScalar (State st, float* left, float* right, int numSamples) noexcep
         if (w < 0.0f)
         {
             const auto aw = std::abs (w);
-            const auto sideGain = w * narrowSideFactor + 1.0f;
-            const auto midGain = aw * narrowMidFactor + 1.0f;
-            const auto bass = aw * bassMonoFactor;
+            const auto sideGain = times (w, narrowSideFactor) + 1.0f;
+            const auto midGain = times (aw, narrowMidFactor) + 1.0f;
+            const auto bass = times (aw, bassMonoFactor);
 
             out = bass > bassThreshold
                 ? splitPath (l, r, midGain, sideGain, bass, st.lowpassStateL, st.lowpassStateR, st.lowpassCoeff)
@@ -474,12 +541,12 @@ void processScalar (State st, float* left, float* right, int numSamples) noexcep
         }
         else
         {
-            const auto sideGain = (w * w) * widenSquareFactor + (w * widenLinearFactor + 1.0f);
+            const auto sideGain = times (times (w, w), widenSquareFactor) + (times (w, widenLinearFactor) + 1.0f);
             out = plainPath (l, r, 1.0f, sideGain);
         }
 
-        left[i] = (out.left - l) * e + l;
-        right[i] = (out.right - r) * e + r;
+        left[i] = times (out.left - l, e) + l;
+        right[i] = times (out.right - r, e) + r;
     }
 }
 
@@ -490,6 +557,7 @@ bool isAvailable (Path path) noexcept
         case Path::scalar: return true;
         case Path::sse2:   return QUELLMAR_LANES_X86 != 0;
         case Path::avx2:   return cpuHasAvx2;
+        case Path::neon:   return QUELLMAR_LANES_NEON != 0;
     }
 
     return false;
@@ -497,6 +565,9 @@ bool isAvailable (Path path) noexcept
 
 Path bestPath() noexcept
 {
+    if (isAvailable (Path::neon))
+        return Path::neon;
+
     return cpuHasAvx2 ? Path::avx2 : (isAvailable (Path::sse2) ? Path::sse2 : Path::scalar);
 }
 
@@ -506,8 +577,12 @@ void processOn (Path path, State st, float* left, float* right, int numSamples) 
     if (path == Path::avx2 && cpuHasAvx2)
         return processLanes (avx2Kernels, st, left, right, numSamples);
 
-    if (path != Path::scalar)
+    if (path == Path::sse2)
         return processLanes (sse2Kernels, st, left, right, numSamples);
+#endif
+#if QUELLMAR_LANES_NEON
+    if (path == Path::neon)
+        return processLanes (neonKernels, st, left, right, numSamples);
 #endif
 
     processScalar (st, left, right, numSamples);

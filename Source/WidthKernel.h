@@ -56,7 +56,8 @@ namespace WidthKernel
     {
         scalar,
         sse2,
-        avx2
+        avx2,
+        neon
     };
 
     /** True when this build and this CPU can run the path. */

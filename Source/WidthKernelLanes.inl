@@ -1,11 +1,13 @@
-// The width law over several frames at once. WidthKernel.cpp includes this file twice, each
-// time inside a namespace that first defines the lane type `Lanes` for one instruction set
-// (with +, -, *, <, >, notLess, &, |, choose, anyOf, countOf, absOf, splat, load and store), so every function here is
+// The width law over several frames at once. WidthKernel.cpp includes this file once per
+// instruction set (SSE2 and AVX2 on x86-64, Advanced SIMD on arm64), each time inside a
+// namespace that first defines the lane type `Lanes` for one instruction set
+// (with +, -, * (for exact products), times, <, >, notLess, &, |, choose, anyOf, countOf, absOf, splat, load and store), so every function here is
 // compiled once per instruction set. Frames left over after the last full vector go through
 // the same templates with plain floats, one at a time.
 //
 // Every expression matches the per-sample reference operation for operation and in the same
-// order; lanes only run several frames side by side.
+// order; lanes only run several frames side by side. Products that can round are written
+// times (a, b), as in the reference, and give x86-64's result under flushing (FlushToZero.h).
 
 template <typename F> F splatAs (float v) noexcept;
 template <> inline float splatAs<float> (float v) noexcept  { return v; }
@@ -23,6 +25,7 @@ inline int countOf (bool m) noexcept  { return m ? 1 : 0; }
 inline bool notLess (float a, float b) noexcept  { return ! (a < b); }
 inline float choose (bool m, float a, float b) noexcept  { return m ? a : b; }
 inline float absOf (float v) noexcept  { return std::abs (v); }
+inline float times (float a, float b) noexcept  { return FlushToZero::times (a, b); }
 
 /** Runs body (index, tag) over full vectors first, then frame by frame for the rest. */
 template <typename Body>
@@ -55,11 +58,11 @@ void steadyPlain (float* left, float* right, int n, float midGain, float sideGai
         const auto mid = (l + r) * half;
         const auto side = (l - r) * half;
         F m;
-        if constexpr (unitMid) m = mid; else m = mid * gm;
-        const auto s = side * gs;
+        if constexpr (unitMid) m = mid; else m = times (mid, gm);
+        const auto s = times (side, gs);
 
-        storeTo (left + i, ((m + s) - l) * ev + l);
-        storeTo (right + i, ((m - s) - r) * ev + r);
+        storeTo (left + i, times ((m + s) - l, ev) + l);
+        storeTo (right + i, times ((m - s) - r, ev) + r);
     });
 }
 
@@ -87,13 +90,13 @@ void steadySplit (float* left, float* right, const float* lowL, const float* low
         const auto highLeft = l - lowLeft;
         const auto highRight = r - lowRight;
         const auto lowMid = (lowLeft + lowRight) * half;
-        const auto m = ((highLeft + highRight) * half) * gm;
-        const auto s = ((highLeft - highRight) * half) * gs;
-        const auto newLeft = (k * lowLeft + lowMid * b) + (m + s);
-        const auto newRight = (k * lowRight + lowMid * b) + (m - s);
+        const auto m = times ((highLeft + highRight) * half, gm);
+        const auto s = times ((highLeft - highRight) * half, gs);
+        const auto newLeft = (times (k, lowLeft) + times (lowMid, b)) + (m + s);
+        const auto newRight = (times (k, lowRight) + times (lowMid, b)) + (m - s);
 
-        storeTo (left + i, (newLeft - l) * ev + l);
-        storeTo (right + i, (newRight - r) * ev + r);
+        storeTo (left + i, times (newLeft - l, ev) + l);
+        storeTo (right + i, times (newRight - r, ev) + r);
     });
 }
 
@@ -120,15 +123,15 @@ void rampChunk (float* left, float* right, const float* widths, const float* ons
                              | ((aw < splatAs<F> (neutralWidth)) & (e > splatAs<F> (fullyOn)));
         const auto narrowing = w < zero;
 
-        const auto narrowSide = w * splatAs<F> (narrowSideFactor) + one;
-        const auto narrowMid = aw * splatAs<F> (narrowMidFactor) + one;
-        const auto bass = aw * splatAs<F> (bassMonoFactor);
-        const auto wideSide = (w * w) * splatAs<F> (widenSquareFactor) + (w * splatAs<F> (widenLinearFactor) + one);
+        const auto narrowSide = times (w, splatAs<F> (narrowSideFactor)) + one;
+        const auto narrowMid = times (aw, splatAs<F> (narrowMidFactor)) + one;
+        const auto bass = times (aw, splatAs<F> (bassMonoFactor));
+        const auto wideSide = times (times (w, w), splatAs<F> (widenSquareFactor)) + (times (w, splatAs<F> (widenLinearFactor)) + one);
 
         const auto mid = (l + r) * half;
         const auto side = (l - r) * half;
-        const auto m = choose (narrowing, mid * narrowMid, mid);   // widening leaves the mid alone
-        const auto s = side * choose (narrowing, narrowSide, wideSide);
+        const auto m = choose (narrowing, times (mid, narrowMid), mid);   // widening leaves the mid alone
+        const auto s = times (side, choose (narrowing, narrowSide, wideSide));
         auto newLeft = m + s;
         auto newRight = m - s;
 
@@ -143,16 +146,16 @@ void rampChunk (float* left, float* right, const float* widths, const float* ons
                 const auto highLeft = l - lowLeft;
                 const auto highRight = r - lowRight;
                 const auto lowMid = (lowLeft + lowRight) * half;
-                const auto hm = ((highLeft + highRight) * half) * narrowMid;
-                const auto hs = ((highLeft - highRight) * half) * narrowSide;
+                const auto hm = times ((highLeft + highRight) * half, narrowMid);
+                const auto hs = times ((highLeft - highRight) * half, narrowSide);
                 const auto keep = one - bass;
-                newLeft = choose (split, (keep * lowLeft + lowMid * bass) + (hm + hs), newLeft);
-                newRight = choose (split, (keep * lowRight + lowMid * bass) + (hm - hs), newRight);
+                newLeft = choose (split, (times (keep, lowLeft) + times (lowMid, bass)) + (hm + hs), newLeft);
+                newRight = choose (split, (times (keep, lowRight) + times (lowMid, bass)) + (hm - hs), newRight);
             }
         }
 
-        storeTo (left + i, choose (untouched, l, (newLeft - l) * e + l));
-        storeTo (right + i, choose (untouched, r, (newRight - r) * e + r));
+        storeTo (left + i, choose (untouched, l, times (newLeft - l, e) + l));
+        storeTo (right + i, choose (untouched, r, times (newRight - r, e) + r));
     });
 }
 

@@ -111,11 +111,16 @@ void registerKernelBenchmarks()
     std::vector<Impl> impls {
         { "scalar", WidthKernel::processScalar },
         { "fast", WidthKernel::process },
-        { "sse2", [] (auto st, auto* l, auto* r, int n) { WidthKernel::processOn (Path::sse2, st, l, r, n); } },
     };
+
+    if (WidthKernel::isAvailable (Path::sse2))
+        impls.push_back ({ "sse2", [] (auto st, auto* l, auto* r, int n) { WidthKernel::processOn (Path::sse2, st, l, r, n); } });
 
     if (WidthKernel::isAvailable (Path::avx2))
         impls.push_back ({ "avx2", [] (auto st, auto* l, auto* r, int n) { WidthKernel::processOn (Path::avx2, st, l, r, n); } });
+
+    if (WidthKernel::isAvailable (Path::neon))
+        impls.push_back ({ "neon", [] (auto st, auto* l, auto* r, int n) { WidthKernel::processOn (Path::neon, st, l, r, n); } });
 
     for (auto regime : allRegimes)
         for (auto block : blockSizes)

@@ -5,7 +5,7 @@ import json
 import sys
 
 REAL_TIME_NS = 1e9 / 48000.0
-IMPLS = ["scalar", "fast", "sse2", "avx2", "bound", "processor", "vst3", "lv2", "lv2-run", "clap", "clap-run", "calf", "invada", "mda"]
+IMPLS = ["scalar", "fast", "sse2", "avx2", "neon", "bound", "processor", "vst3", "lv2", "lv2-run", "clap", "clap-run", "calf", "invada", "mda"]
 REGIMES = ["neutral", "off", "widen", "narrow", "ramp-widen", "ramp-narrow", "crossfade"]
 BLOCKS = [64, 512, 4096]
 

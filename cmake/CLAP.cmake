@@ -67,7 +67,7 @@ target_link_libraries(QuellmarClapTests PRIVATE QuellmarHostBridge GTest::gtest 
 target_compile_definitions(QuellmarClapTests PRIVATE
     QUELLMAR_CLAP_FILE="$<TARGET_FILE:Quellmar_CLAP>"
     QUELLMAR_CHECKED_CLAP_FILE="$<TARGET_FILE:Quellmar_CLAP_Checked>"
-    QUELLMAR_RENDER_BINARY="$<TARGET_FILE:quellmar-render>"
+    QUELLMAR_RENDER_BINARY="${QUELLMAR_RENDER_COMMAND}"
     QUELLMAR_VERSION_STRING="${PROJECT_VERSION}")
 # The counting malloc and lock functions must be the ones the loaded plug-in binds to.
 set_target_properties(QuellmarClapTests PROPERTIES ENABLE_EXPORTS ON)

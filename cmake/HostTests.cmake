@@ -1,6 +1,8 @@
 # Host-level tests: load the built VST3 and LV2 through the framework's plug-in hosting and
 # compare them with the processor running in-process.
-if(NOT QUELLMAR_BUILD_TESTS)
+# A cross build leaves them out: the hosting build of the framework is the costliest target, and
+# the plug-ins it would host are the ones the LV2, CLAP and VST3 probe tests load under emulation.
+if(NOT QUELLMAR_BUILD_TESTS OR CMAKE_CROSSCOMPILING)
     return()
 endif()
 

@@ -80,6 +80,15 @@ runs the same processor over audio files.")
 # editor) itself at run time, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6, libxcursor1, libxinerama1, libxrender1, libxrandr2")
-# Plug-ins and programs go in without symbol tables; the staging root is stripped before packing.
+# Plug-ins and programs go in without symbol tables; the staging root is stripped before packing,
+# with the target's own strip in a cross build.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/scripts/StripStagedBinaries.cmake)
+set(CPACK_QUELLMAR_STRIP ${CMAKE_STRIP})
+# A cross build is packaged for its target (quellmar_<version>_arm64.deb from the arm64 build);
+# dpkg-shlibdeps reads that architecture from the binaries and finds its multiarch libraries.
+if(CMAKE_CROSSCOMPILING)
+    execute_process(COMMAND dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+                    OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+                    ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+endif()
 include(CPack)

@@ -33,6 +33,17 @@ quellmar_install_man_page(${CMAKE_SOURCE_DIR}/tools/render/quellmar-render.1)
 install(FILES ${CMAKE_SOURCE_DIR}/tools/render/quellmar-render.bash-completion
         DESTINATION share/bash-completion/completions RENAME quellmar-render)
 
+# What the tests run as the renderer. A cross build's renderer runs under the emulator, as its
+# tests do: through a launcher script, since the tests start it as a program of its own.
+set(QUELLMAR_RENDER_COMMAND $<TARGET_FILE:quellmar-render>)
+if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR)
+    list(JOIN CMAKE_CROSSCOMPILING_EMULATOR " " quellmar_emulator)
+    set(QUELLMAR_RENDER_COMMAND ${CMAKE_BINARY_DIR}/quellmar-render-emulated)
+    file(GENERATE OUTPUT ${QUELLMAR_RENDER_COMMAND}
+         CONTENT "#!/bin/sh\nexec ${quellmar_emulator} $<TARGET_FILE:quellmar-render> \"$@\"\n"
+         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endif()
+
 add_executable(quellmar-width-law ${CMAKE_SOURCE_DIR}/tools/width-law/Main.cpp)
 target_link_libraries(quellmar-width-law PRIVATE QuellmarRender)
 
@@ -42,7 +53,7 @@ if(QUELLMAR_BUILD_TESTS)
     target_link_libraries(QuellmarRenderTests PRIVATE QuellmarRender GTest::gtest)
     target_include_directories(QuellmarRenderTests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     # The command-line tests run the built program itself.
-    target_compile_definitions(QuellmarRenderTests PRIVATE QUELLMAR_RENDER_BINARY="$<TARGET_FILE:quellmar-render>")
+    target_compile_definitions(QuellmarRenderTests PRIVATE QUELLMAR_RENDER_BINARY="${QUELLMAR_RENDER_COMMAND}")
     add_dependencies(QuellmarRenderTests quellmar-render)
     gtest_discover_tests(QuellmarRenderTests DISCOVERY_TIMEOUT 60)
 endif()

@@ -82,17 +82,30 @@ std::string stateDifference (const KernelState& ref, const KernelState& fast)
     return text;
 }
 
+/** Every vector path this build and CPU can run: SSE2 and perhaps AVX2 on x86-64, NEON on arm64. */
 std::vector<Path> fastPaths()
 {
-    std::vector<Path> paths { Path::sse2 };
+    std::vector<Path> paths;
 
-    if (WidthKernel::isAvailable (Path::avx2))
-        paths.push_back (Path::avx2);
+    for (auto p : { Path::sse2, Path::avx2, Path::neon })
+        if (WidthKernel::isAvailable (p))
+            paths.push_back (p);
 
     return paths;
 }
 
-const char* nameOf (Path p)  { return p == Path::sse2 ? "sse2" : p == Path::avx2 ? "avx2" : "scalar"; }
+const char* nameOf (Path p)
+{
+    switch (p)
+    {
+        case Path::sse2: return "sse2";
+        case Path::avx2: return "avx2";
+        case Path::neon: return "neon";
+        case Path::scalar: break;
+    }
+
+    return "scalar";
+}
 
 /** A deterministic stereo signal in [-1, 1). */
 void fillNoise (std::vector<float>& l, std::vector<float>& r, std::uint32_t seed)
@@ -385,7 +398,15 @@ TEST (WidthKernelPaths, DefaultPathIsTheBestAvailable)
 {
     const auto best = WidthKernel::bestPath();
     EXPECT_TRUE (WidthKernel::isAvailable (best));
+   #if defined (__aarch64__)
+    EXPECT_EQ (best, Path::neon) << "every arm64 CPU has Advanced SIMD";
+    EXPECT_FALSE (WidthKernel::isAvailable (Path::sse2));
+    EXPECT_FALSE (WidthKernel::isAvailable (Path::avx2));
+   #else
     EXPECT_NE (best, Path::scalar) << "an x86-64 build always has SSE2";
     EXPECT_EQ (best == Path::avx2, WidthKernel::isAvailable (Path::avx2));
+    EXPECT_FALSE (WidthKernel::isAvailable (Path::neon));
+   #endif
+    EXPECT_FALSE (fastPaths().empty());
 }
 }

@@ -20,8 +20,9 @@ foreach(line IN LISTS lines)
     if(symbol MATCHES "@(GLIBC|GLIBCXX|CXXABI)_[0-9.]+$")
         continue()
     endif()
-    # The linker's own section markers, which an executable with copy relocations lists too.
-    if(symbol MATCHES "^(__bss_start|_edata|_end)$")
+    # The linker's own section markers, which an executable with copy relocations lists too
+    # (the arm64 linker script adds __bss_start__, __bss_end__, _bss_end__ and __end__).
+    if(symbol MATCHES "^(__bss_start|_edata|_end|__bss_start__|__bss_end__|_bss_end__|__end__)$")
         continue()
     endif()
     list(APPEND found ${symbol})

@@ -90,6 +90,57 @@ TEST_F (RenderCommandLine, OutputIsBitIdenticalToTheProcessorInProcess)
                                 processInProcess (input, 0.2f, true, 100, { { 0.1, -1.0f } })));
 }
 
+// An automation line with a third field switches the effect at its time: the same output as the
+// processor switched by a host at those block starts, fading out and back in over 20 ms.
+TEST_F (RenderCommandLine, AutomationSwitchesTheEffectWithItsFade)
+{
+    const auto input = writeInput();
+    file ("switch.txt").replaceWithText ("0.1 -0.6 off\n0.3 0.5 on\n");
+    const auto run = runRenderer ({ "in.wav", "out.wav", "--width", "0.2", "--block", "256", "--force",
+                                    "--automation", "switch.txt" }, folder);
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+    const auto written = readAudio (file ("out.wav")).signal;
+
+    QuellmarAudioProcessor processor;
+    const auto setPlain = [&processor] (const juce::ParameterID& id, float value)
+    {
+        auto* parameter = processor.parameters.getParameter (id.getParamID());
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    };
+    setPlain (ParameterIDs::width, 0.2f);
+    setPlain (ParameterIDs::enabled, 1.0f);
+    processor.prepareToPlay (input.sampleRate, 256);
+
+    auto expected = input;
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < input.size(); start += 256)
+    {
+        const auto seconds = (double) start / input.sampleRate;
+        if (seconds >= 0.1)  { setPlain (ParameterIDs::width, -0.6f); setPlain (ParameterIDs::enabled, 0.0f); }
+        if (seconds >= 0.3)  { setPlain (ParameterIDs::width, 0.5f);  setPlain (ParameterIDs::enabled, 1.0f); }
+
+        float* channels[] { expected.left.data() + start, expected.right.data() + start };
+        juce::AudioBuffer<float> block (channels, 2, std::min (256, input.size() - start));
+        processor.processBlock (block, midi);
+    }
+
+    EXPECT_TRUE (bitIdentical (expected, written));
+
+    // Off from the block at 4608 (the first at or after 0.1 s), faded out 882 samples later; back
+    // on from the block at 13312. In between the input passes as it came; after it, it does not.
+    const auto passes = [&] (int from, int to)
+    {
+        for (int i = from; i < to; ++i)
+            if (written.left[(size_t) i] != input.left[(size_t) i] || written.right[(size_t) i] != input.right[(size_t) i])
+                return false;
+        return true;
+    };
+    EXPECT_TRUE (passes (4608 + 882, 13312));
+    EXPECT_FALSE (passes (4608 - 256, 4608));
+    EXPECT_FALSE (passes (13312, 13312 + 256));
+}
+
 TEST_F (RenderCommandLine, StateRoundTripsAsAHostWouldSaveIt)
 {
     const auto input = writeInput();
@@ -268,7 +319,7 @@ TEST_F (RenderCommandLine, BadInputIsOneLineAndWritesNothing)
         { { "in.wav", "o.wav", "--state", "foreign.state" }, 1, "is not a usable Quellmar state file" },
         { { "in.wav", "o.wav", "--state", "in.wav" }, 1, "is not a usable Quellmar state file" },
         { { "in.wav", "o.wav", "--state", "missing.state" }, 1, "does not exist" },
-        { { "in.wav", "o.wav", "--width", "0", "--automation", "bad-line.txt" }, 1, "line 2: expected 'seconds width'" },
+        { { "in.wav", "o.wav", "--width", "0", "--automation", "bad-line.txt" }, 1, "line 2: expected 'seconds width' or 'seconds width on|off'" },
         { { "in.wav", "o.wav", "--width", "0", "--automation", "bad-width.txt" }, 1, "line 1: width must be a number from -1 to 1" },
         { { "in.wav", "o.wav", "--width", "0", "--automation", "backwards.txt" }, 1, "line 2: time 0.5 comes before" },
         { { "in.wav", "o.wav", "--width", "0", "--automation", "missing.txt" }, 1, "does not exist" },

@@ -22,8 +22,8 @@ juce::String Automation::parse (const juce::String& text)
         auto fields = juce::StringArray::fromTokens (line, " \t", {});
         fields.removeEmptyStrings();
 
-        if (fields.size() != 2)
-            return where + "expected 'seconds width', got " + line.quoted();
+        if (fields.size() != 2 && fields.size() != 3)
+            return where + "expected 'seconds width' or 'seconds width on|off', got " + line.quoted();
 
         const auto seconds = parseDecimal (fields[0]);
 
@@ -35,10 +35,22 @@ juce::String Automation::parse (const juce::String& text)
         if (! width.has_value())
             return where + "width must be a number from -1 to 1, not " + fields[1].quoted();
 
+        std::optional<bool> enabled;
+
+        if (fields.size() == 3)
+        {
+            if (fields[2].equalsIgnoreCase ("on"))
+                enabled = true;
+            else if (fields[2].equalsIgnoreCase ("off"))
+                enabled = false;
+            else
+                return where + "the switch must be on or off, not " + fields[2].quoted();
+        }
+
         if (! parsed.empty() && *seconds < parsed.back().seconds)
             return where + "time " + fields[0] + " comes before the previous line's";
 
-        parsed.push_back ({ *seconds, *width });
+        parsed.push_back ({ *seconds, *width, enabled });
     }
 
     points = std::move (parsed);
@@ -55,5 +67,21 @@ std::optional<float> Automation::widthAt (double seconds) const
         return std::nullopt;
 
     return std::prev (after)->width;
+}
+
+std::optional<bool> Automation::enabledAt (double seconds) const
+{
+    std::optional<bool> enabled;
+
+    for (const auto& p : points)
+    {
+        if (p.seconds > seconds)
+            break;
+
+        if (p.enabled.has_value())
+            enabled = p.enabled;
+    }
+
+    return enabled;
 }
 }

@@ -7,7 +7,8 @@
 
 namespace QuellmarRender
 {
-    /** Width changes over time, read from lines of "seconds width". */
+    /** Width changes over time, read from lines of "seconds width", each of which may also
+        switch the effect: "seconds width on|off". */
     class Automation
     {
     public:
@@ -15,6 +16,7 @@ namespace QuellmarRender
         {
             double seconds;
             float width;
+            std::optional<bool> enabled;
         };
 
         /** Parses the file's text. Blank lines and text after '#' are skipped; times must
@@ -23,6 +25,9 @@ namespace QuellmarRender
 
         /** The width of the last point at or before the given time, or nothing before the first point. */
         std::optional<float> widthAt (double seconds) const;
+
+        /** The on-state of the last point at or before the given time that sets one, or nothing. */
+        std::optional<bool> enabledAt (double seconds) const;
 
         const std::vector<Point>& getPoints() const noexcept  { return points; }
 

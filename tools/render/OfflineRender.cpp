@@ -126,8 +126,15 @@ OfflineRender::Result OfflineRender::run (QuellmarAudioProcessor& processor, Sou
 
         // Automation lands where a host would put it: on the parameter, before the block.
         if (automation != nullptr)
-            if (const auto width = automation->widthAt ((double) position / sampleRate))
+        {
+            const auto seconds = (double) position / sampleRate;
+
+            if (const auto width = automation->widthAt (seconds))
                 setPlainValue (processor, ParameterIDs::width, *width);
+
+            if (const auto on = automation->enabledAt (seconds))
+                setPlainValue (processor, ParameterIDs::enabled, *on ? 1.0f : 0.0f);
+        }
 
         processor.processBlock (buffers.planar, midi);
         result.after.add (buffers.planar.getReadPointer (0), buffers.planar.getReadPointer (1), numFrames);
