@@ -61,6 +61,7 @@ void HeadlessProcessor::activate (double sampleRate, int) noexcept
     WidthBlock::prepare ({ smoothedWidth, smoothedEnabled, lowpassStateL, lowpassStateR, lowpassCoeff, hostBypassed }, sampleRate);
     active = true;
     startSteady = true;
+    untouched.holds = false;
 }
 
 void HeadlessProcessor::deactivate() noexcept
@@ -83,9 +84,13 @@ void HeadlessProcessor::run (const float* inL, const float* inR, float* outL, fl
     if (inL == nullptr || inR == nullptr || outL == nullptr || outR == nullptr)
         return;
 
-    const WidthBlock::Members state { smoothedWidth, smoothedEnabled, lowpassStateL, lowpassStateR, lowpassCoeff, hostBypassed };
     const auto widthValue = getParameter (ParameterRules::width);
     const auto enabledValue = getParameter (ParameterRules::enabled);
+
+    if (inL == outL && inR == outR && ! startSteady && untouched.matches (widthValue, enabledValue, bypassedByHost))
+        return;
+
+    const WidthBlock::Members state { smoothedWidth, smoothedEnabled, lowpassStateL, lowpassStateR, lowpassCoeff, hostBypassed };
 
     // The first block after activation starts steady at the values it finds, so hosts may set the
     // parameters just before it and offline hosts match the renderer sample for sample.
@@ -100,15 +105,17 @@ void HeadlessProcessor::run (const float* inL, const float* inR, float* outL, fl
     // One block in the law's terms, however long: its targets are taken once, at its start.
     auto remaining = numFrames;
     auto frames = (int) std::min (remaining, (uint32_t) std::numeric_limits<int>::max());
-    WidthBlock::process (state, widthValue, enabledValue, bypassedByHost, outL, outR, frames);
+    auto leftAlone = WidthBlock::process (state, widthValue, enabledValue, bypassedByHost, outL, outR, frames);
 
     for (remaining -= (uint32_t) frames; remaining > 0; remaining -= (uint32_t) frames)
     {
         outL += frames;
         outR += frames;
         frames = (int) std::min (remaining, (uint32_t) std::numeric_limits<int>::max());
-        WidthBlock::process (state, widthValue, enabledValue, bypassedByHost, outL, outR, frames);
+        leftAlone = WidthBlock::process (state, widthValue, enabledValue, bypassedByHost, outL, outR, frames);
     }
+
+    untouched = { leftAlone, widthValue, enabledValue, bypassedByHost };
 }
 
 //==============================================================================

@@ -81,5 +81,19 @@ private:
     bool active = false;
     bool startSteady = true;
 
+    // The values of the last block when the law left it untouched: an in-place block with the same
+    // values is left untouched too, so it returns before anything else (a host's steady blocks).
+    struct UntouchedBlock
+    {
+        bool holds = false;
+        float width = 0.0f, enabled = 0.0f;
+        bool bypassedByHost = false;
+
+        bool matches (float w, float e, bool bypassed) const noexcept
+        {
+            return holds && w == width && e == enabled && bypassed == bypassedByHost;
+        }
+    } untouched;
+
     StateDocument document { *this };
 };

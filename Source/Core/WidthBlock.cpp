@@ -35,7 +35,7 @@ namespace
     }
 }
 
-void process (Members state, float widthValue, float enabledValue, bool bypassedByHost,
+bool process (Members state, float widthValue, float enabledValue, bool bypassedByHost,
               float* left, float* right, int numSamples) noexcept
 {
     const auto onState = bypassedByHost ? 0.0f : WidthKernel::onStateFor (enabledValue);
@@ -43,7 +43,7 @@ void process (Members state, float widthValue, float enabledValue, bool bypassed
     if (leavesBlockUntouched (state, widthValue, onState))
     {
         state.hostBypassed = bypassedByHost;
-        return;
+        return true;
     }
 
     // Decaying filter states and ramps never run into slow denormal arithmetic; the ramps' steps
@@ -54,10 +54,10 @@ void process (Members state, float widthValue, float enabledValue, bool bypassed
     state.smoothedWidth.setTargetValue (widthValue);
     state.smoothedEnabled.setTargetValue (onState);
 
-    if (numSamples <= 0)
-        return;
+    if (numSamples > 0)
+        WidthKernel::process ({ state.smoothedWidth, state.smoothedEnabled, state.lowpassStateL, state.lowpassStateR, state.lowpassCoeff },
+                              left, right, numSamples);
 
-    WidthKernel::process ({ state.smoothedWidth, state.smoothedEnabled, state.lowpassStateL, state.lowpassStateR, state.lowpassCoeff },
-                          left, right, numSamples);
+    return false;
 }
 }

@@ -30,7 +30,9 @@ namespace WidthBlock
     void startSteady (Members state, float widthValue, float enabledValue) noexcept;
 
     /** One stereo block in place: the plain values and the host's bypass become the ramps' targets,
-        then every frame goes through the law. Any frame count, 0 included (targets only). */
-    void process (Members state, float widthValue, float enabledValue, bool bypassedByHost,
+        then every frame goes through the law. Any frame count, 0 included (targets only).
+        True when the law left the block, the ramps and the filters as they were: the next block
+        with the same values will leave them so too. */
+    bool process (Members state, float widthValue, float enabledValue, bool bypassedByHost,
                   float* left, float* right, int numSamples) noexcept;
 }
