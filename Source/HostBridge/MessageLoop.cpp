@@ -1,4 +1,4 @@
-// The framework's plug-in message thread needs its X11 declarations.
+// The framework's host-driven loop needs its X11 declarations.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 
 #include "MessageLoop.h"
@@ -9,15 +9,6 @@
 
 namespace HostBridge
 {
-struct MessageThread::Shared
-{
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    juce::SharedResourcePointer<juce::MessageThread> thread;
-};
-
-MessageThread::MessageThread() : shared (std::make_unique<Shared>()) {}
-MessageThread::~MessageThread() = default;
-
 struct HostDrivenMessageLoop::Shared
 {
     juce::ScopedJuceInitialiser_GUI juceInitialiser;

@@ -4,21 +4,10 @@
 
 namespace HostBridge
 {
-/** Keeps the framework's message loop running inside a host, as the framework's own plug-in
-    clients do on Linux. While any instance holds a MessageThread, a thread of the plug-in's
-    dispatches the framework's messages; while an editor is open, a HostDrivenMessageLoop hands
-    that job to the host's UI thread, which calls dispatchPending from its idle or timer calls. */
-class MessageThread final
-{
-public:
-    MessageThread();
-    ~MessageThread();
-
-private:
-    struct Shared;
-    std::unique_ptr<Shared> shared;
-};
-
+/** Runs the framework's message loop on the host's UI thread while an editor exists: the host
+    calls dispatchPending from its idle or timer calls, and every framework callback (timers,
+    repaints, parameter notifications) runs there, on the thread that also destroys the editor.
+    The audio side has no message loop at all. */
 class HostDrivenMessageLoop final
 {
 public:
