@@ -5,6 +5,10 @@
 # concurrency test under ThreadSanitizer. In both, the LV2 tests (label lv2): the instrumented
 # binaries in their test executable and driven through lilv (QuellmarLV2LilvTests: ports, the
 # earlier builds' saved states, four threads of short lives, four threads instantiating at once).
+# In both, the CLAP (label clap): the instrumented Quellmar.clap and its thread-checked copy loaded
+# by our own CLAP host; under ASan+UBSan every CLAP test, under TSan the cases with threads (four
+# threads making instances at once, the stress run of 4 threads x 200 instances while the main
+# thread opens editors, the editor with audio running on another thread).
 # Every report fails the suite; the report counts and the build and run times go to
 # $QUELLMAR_SUMMARY. About 11 minutes from scratch on 2 cores (7 of them building the ASan copy,
 # 3.5 the TSan copy), seconds when the builds are current.
@@ -76,7 +80,22 @@ lv2_suite() {   # build directory, reports directory, label for the summary, tes
          "in $((SECONDS - start)) s with the build, $reports_found reports;" \
          "ctest $([ "$status" -eq 0 ] && echo passed || echo FAILED)" | tee -a "$summary"
 }
-lv2_suite "$asan" "$asan_reports" ASan+UBSan 'NeedsOnlyTheRuntimes|ExportsOnly'
+lv2_suite "$asan" "$asan_reports" ASan+UBSan 'NeedsOnlyTheRuntimes|ExportsOnly|QuellmarEmbeddingTests'
+
+# The CLAP: every test of our CLAP host, each in its own process; the embedding tests (their own
+# executable, not built here) and the exports check stay out.
+start=$SECONDS
+cmake --build "$asan" --target QuellmarClapTests -j "$jobs" \
+    || { echo "sanitizers, ASan+UBSan CLAP: build FAILED" | tee -a "$summary"; exit 1; }
+ctest --test-dir "$asan" --output-on-failure -j "$jobs" --timeout 900 -L clap -LE exports \
+      -E 'QuellmarEmbeddingTests|_NOT_BUILT$' >"$asan/ctest-clap.log" 2>&1
+clap_status=$?
+tail -n 15 "$asan/ctest-clap.log"
+reports_found=$(count_reports "$asan_reports" 'ERROR: (Address|Leak)Sanitizer|runtime error:')
+[ "$clap_status" -eq 0 ] && [ "$reports_found" -eq 0 ] || failed=1
+echo "sanitizers, ASan+UBSan CLAP: $(grep -oE 'tests? failed out of [0-9]+' "$asan/ctest-clap.log" | grep -oE '[0-9]+$') tests" \
+     "in $((SECONDS - start)) s with the build, $reports_found reports;" \
+     "ctest $([ "$clap_status" -eq 0 ] && echo passed || echo FAILED)" | tee -a "$summary"
 
 #==============================================================================
 # The renderer's picture (--plot) under the same sanitizers: the instrumented quellmar-render
@@ -161,6 +180,20 @@ cat "$tsan_reports"/report.* 2>/dev/null | head -200
 echo "sanitizers, TSan: concurrency test in ${tsan_run_seconds} s (build ${tsan_build_seconds} s):" \
      "$races reports; test $([ "$tsan_status" -eq 0 ] && echo passed || echo FAILED)" | tee -a "$summary"
 
-lv2_suite "$tsan" "$tsan_reports" TSan 'NeedsOnlyTheRuntimes|ExportsOnly'
+lv2_suite "$tsan" "$tsan_reports" TSan 'NeedsOnlyTheRuntimes|ExportsOnly|QuellmarEmbeddingTests'
+
+# The CLAP's cases with threads.
+start=$SECONDS
+cmake --build "$tsan" --target QuellmarClapTests -j "$jobs" \
+    || { echo "sanitizers, TSan CLAP: build FAILED" | tee -a "$summary"; exit 1; }
+bash "$root/tests/host/with-display.sh" "$tsan/QuellmarClapTests" \
+     --gtest_filter='ClapThreads.*:ClapStress.*:ClapEditor.*' >"$tsan/clap-tsan.log" 2>&1
+clap_status=$?
+grep -E '^\[ *(OK|FAILED|PASSED) *\]|instances,|threads' "$tsan/clap-tsan.log"
+races=$(count_reports "$tsan_reports" 'WARNING: ThreadSanitizer')
+cat "$tsan_reports"/report.* 2>/dev/null | head -200
+[ "$clap_status" -eq 0 ] && [ "$races" -eq 0 ] || failed=1
+echo "sanitizers, TSan CLAP: threads, stress and editor cases in $((SECONDS - start)) s with the build:" \
+     "$races reports; tests $([ "$clap_status" -eq 0 ] && echo passed || echo FAILED)" | tee -a "$summary"
 
 exit "$failed"
