@@ -54,18 +54,27 @@ done
 check "no fused multiply-add in the renderer and the plug-ins" [ "$fused" -eq 0 ]
 
 #==============================================================================
-# The tests under qemu: the DSP, state and renderer tests, and the exports of every binary. Left
-# out: those that open a window (run through tests/host/with-display.sh); the editor's drawing and
-# layout tests and the concurrency stress test, which emulation slows thirty-fold or more for
-# nothing the architecture changes; and the tests whose programs hand work between threads through
-# the framework's locks or message thread (the LV2 and CLAP adapters' tests, the VST3 probe, batch
-# rendering, the timer's copy in the state tests, the counters' other-thread case). Those stall
-# under qemu 7.2's user mode: the framework's mutexes use priority inheritance, whose futex
-# operations qemu 7.2 does not emulate (FUTEX_UNLOCK_PI fails with EPERM), so a second thread never
-# gets the lock. The same tests run natively in every CI run.
+# The tests under qemu: the DSP, state, renderer, LV2 (own host and lilv) and CLAP adapter tests,
+# and the exports of every binary. Left out: those that open a window (run through
+# tests/host/with-display.sh: the LV2 UI cases, the CLAP editor and its stress run, the embedded
+# editor on its virtual desktop); the editor's
+# drawing and layout tests and the concurrency stress test, which emulation slows thirty-fold or
+# more for nothing the architecture changes; and the cases that stall or cannot run under qemu 7.2's
+# user mode. The framework's mutexes use priority inheritance, whose futex operations qemu 7.2 does
+# not emulate (FUTEX_UNLOCK_PI fails with EPERM), so once a second thread waits it never gets the
+# lock. The LV2 and CLAP audio sides still compile in the framework's core module and take its
+# locks when an instance is made, so the cases that make instances on several threads at once stall
+# (Lv2Threads.FourThreads*, ClapThreads.InstancesAreMadeOnAnyThreadAtOnce,
+# ClapThreadCheck.RightThreadsPass...), as do the framework's message loop (ProcessorHost's
+# message-loop case), the VST3 probe, batch rendering and batch plotting, the timer's copy in the state tests (the
+# processor's case) and the
+# counters' other-thread case. The renderer case of the CLAP tests starts the renderer through the
+# framework's child process, whose forked child never reaches its exec under qemu; the thread-check
+# death test re-executes the test program itself, an arm64 file the kernel cannot run without
+# qemu. All of them run natively in every CI run.
 start=$SECONDS
 # The same selection as the test preset: ctest --preset arm64.
-left_out='^(Editor[A-Za-z]*|GearButton|Palette|Fonts|FontLoader|SectionPanel|SectionToggle|SettingsOverlay|SoftwareLookAndFeel[A-Za-z]*|Concurrency|Lv2[A-Za-z]*|Clap[A-Za-z]*|ProcessorHost|QuellmarLV2Tests|QuellmarClapTests|Vst3Client|RenderBatch)\.|^(RealtimeCounters\.IgnoreOtherThreadsAndDisarmedCode|StatePersistence\.SavedBytesAfterARestore)$|\.(Ui|Editor|Editors)$'
+left_out='^(Editor[A-Za-z]*|GearButton|Palette|Fonts|FontLoader|SectionPanel|SectionToggle|SettingsOverlay|SoftwareLookAndFeel[A-Za-z]*|Concurrency|Vst3Client|RenderBatch|QuellmarEmbeddingTests)\.|^(RealtimeCounters\.IgnoreOtherThreadsAndDisarmedCode|RenderPlotFiles\.BatchDrawsOnePicturePerInputIntoTheFolderGiven|Lv2Threads\.FourThreads[A-Za-z]*|ClapThreads\.InstancesAreMadeOnAnyThreadAtOnce|ClapThreadCheck\.RightThreadsPassAndNoCheckWithoutTheHostsExtension|ClapThreadCheckDeathTest\.EachCallIsHeldToItsThread|ClapProcessing\.SettingsMatchTheCommandLineRendererBitForBit|ProcessorHost\.TheMessageLoopTellsTheListenersWithoutASave)$|StatePersistence\.SavedBytesAfterARestore(/processor|$)|\.(Ui|Editor|Editors|Stress)$'
 ctest --test-dir "$arm" --output-on-failure -j "$jobs" --timeout 300 -E "$left_out" > "$work/ctest.txt" 2>&1
 ctest_status=$?
 ctest_seconds=$((SECONDS - start))
