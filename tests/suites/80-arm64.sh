@@ -172,10 +172,13 @@ else
     allowed='^(libstdc\+\+\.so\.6|libm\.so\.6|libgcc_s\.so\.1|libc\.so\.6|ld-linux-aarch64\.so\.1|libz\.so\.1)$'
     needed=$(readelf -d "$dsp" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
     extra=$(grep -vE "$allowed" <<< "$needed" | tr '\n' ' ')
-    threads=$(aarch64-linux-gnu-nm -D --undefined-only "$dsp" | awk '{ print $NF }' | grep -E '^(pthread_create|thrd_create)' | tr '\n' ' ')
     echo "LV2 DSP binary $dsp_name needs: $(tr '\n' ' ' <<< "$needed")"
     check "the LV2 DSP binary $dsp_name needs only the C/C++ runtime and zlib${extra:+ (also needs: $extra)}" [ -z "$extra" ]
-    check "the LV2 DSP binary $dsp_name starts no threads${threads:+ (imports $threads)}" [ -z "$threads" ]
+    # That none of its calls starts a thread is measured, not read from its imports (the framework's
+    # core module it links can start threads, but nothing of ours asks it to): the lilv host's
+    # Lv2Threads.NoCallStartsAThread counts the process's threads around every call, and the ctest
+    # run above runs it under qemu on this very build.
+    check "Lv2Threads.NoCallStartsAThread passed under qemu" grep -qE 'Lv2Threads\.NoCallStartsAThread[ .]*Passed' "$work/ctest.txt"
 fi
 
 same_samples() {   # two WAV files
