@@ -10,6 +10,7 @@ build="${QUELLMAR_BUILD_DIR:-$root/build}"
 summary="${QUELLMAR_SUMMARY:-/dev/null}"
 
 failures=0
+source "$(dirname "$0")/lib/package-checks.bash"
 check() {   # name, command...
     local name=$1; shift
     if "$@"; then echo "ok: $name"; else echo "FAILED: $name"; failures=$((failures + 1)); fi
@@ -26,32 +27,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 #==============================================================================
-# lintian: errors fail, warnings are reported.
-lintian --tag-display-limit 0 "$deb" > "$work/lintian.txt" 2>&1
-lintian_errors=$(grep -c '^E:' "$work/lintian.txt")
-lintian_warnings=$(grep -c '^W:' "$work/lintian.txt")
-cat "$work/lintian.txt"
-check "lintian: $lintian_errors errors, $lintian_warnings warnings" [ "$lintian_errors" -eq 0 ]
-
-#==============================================================================
-# What it holds and what it needs.
-dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' > "$work/contents.txt"
-expected=(
-    /usr/lib/vst3/Quellmar.vst3/Contents/x86_64-linux/Quellmar.so
-    /usr/lib/lv2/Quellmar.lv2/manifest.ttl
-    /usr/lib/clap/Quellmar.clap
-    /usr/bin/Quellmar
-    /usr/bin/quellmar-render
-    /usr/share/man/man1/Quellmar.1.gz
-    /usr/share/man/man1/quellmar-render.1.gz
-    /usr/share/bash-completion/completions/quellmar-render
-    /usr/share/doc/quellmar/copyright
-)
-missing=()
-for path in "${expected[@]}"; do
-    grep -qxF "$path" "$work/contents.txt" || missing+=("$path")
-done
-check "contents: ${#expected[@]} expected paths present${missing[*]:+, missing ${missing[*]}}" [ ${#missing[@]} -eq 0 ]
+# lintian (errors fail, warnings are printed) and what it holds; then what it needs.
+check_package_lintian_and_contents "$deb" x86_64-linux
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"

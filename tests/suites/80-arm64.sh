@@ -15,6 +15,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 emulator=(qemu-aarch64-static -L /usr/aarch64-linux-gnu)
 
 failures=0
+source "$(dirname "$0")/lib/package-checks.bash"
 check() {   # name, command...
     local name=$1; shift
     if "$@"; then echo "ok: $name"; else echo "FAILED: $name"; failures=$((failures + 1)); fi
@@ -113,31 +114,7 @@ echo "package: $deb ($(du -k "$deb" | cut -f1) KiB)"
 check "named quellmar_<version>_arm64.deb" [ "$(basename "$deb")" = "quellmar_$(cat "$root/VERSION")_arm64.deb" ]
 check "its control file says arm64" [ "$(dpkg-deb -f "$deb" Architecture)" = arm64 ]
 
-lintian --tag-display-limit 0 "$deb" > "$work/lintian.txt" 2>&1
-lintian_errors=$(grep -c '^E:' "$work/lintian.txt")
-lintian_warnings=$(grep -c '^W:' "$work/lintian.txt")
-cat "$work/lintian.txt"
-check "lintian: $lintian_errors errors, $lintian_warnings warnings" [ "$lintian_errors" -eq 0 ]
-
-dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' > "$work/contents.txt"
-expected=(
-    /usr/lib/vst3/Quellmar.vst3/Contents/aarch64-linux/Quellmar.so
-    /usr/lib/lv2/Quellmar.lv2/manifest.ttl
-    /usr/lib/lv2/Quellmar.lv2/dsp.ttl
-    /usr/lib/clap/Quellmar.clap
-    /usr/bin/Quellmar
-    /usr/bin/quellmar-render
-    /usr/share/man/man1/Quellmar.1.gz
-    /usr/share/man/man1/quellmar-render.1.gz
-    /usr/share/bash-completion/completions/quellmar-render
-    /usr/share/doc/quellmar/copyright
-    /usr/share/doc/quellmar/changelog.gz
-)
-missing=()
-for path in "${expected[@]}"; do
-    grep -qxF "$path" "$work/contents.txt" || missing+=("$path")
-done
-check "contents: ${#expected[@]} expected paths present${missing[*]:+, missing ${missing[*]}}" [ ${#missing[@]} -eq 0 ]
+check_package_lintian_and_contents "$deb" aarch64-linux
 check "no x86-64 folder in the VST3 bundle" bash -c '! grep -q "/x86_64-linux/" "$1"' _ "$work/contents.txt"
 
 unpacked="$work/root"
