@@ -14,9 +14,7 @@ namespace
         /** A 0.6 s float WAV at 44.1 kHz: long enough for several ramps, and a last block that is partial. */
         Stereo writeInput (const juce::String& name = "in.wav")
         {
-            auto signal = makeTestSignal (26460, 44100.0);
-            writeAudio (file (name), signal);
-            return signal;
+            return TempFolderTest::writeInput (name, 26460, 44100.0);
         }
 
         static juce::MemoryBlock stateOf (float width, bool enabled)

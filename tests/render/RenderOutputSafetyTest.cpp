@@ -17,13 +17,6 @@ namespace
     class RenderOutputSafety : public TempFolderTest
     {
     protected:
-        Stereo writeInput (const juce::String& name = "in.wav", int numSamples = 4800)
-        {
-            auto signal = makeTestSignal (numSamples);
-            writeAudio (file (name), signal);
-            return signal;
-        }
-
         static juce::String run (const juce::String& arguments)
         {
             return shellQuote (QUELLMAR_RENDER_BINARY) + " " + arguments;

@@ -16,13 +16,6 @@ namespace
     class RenderPlotFiles : public TempFolderTest
     {
     protected:
-        Stereo writeInput (const juce::String& name = "in.wav", int numSamples = 9600)
-        {
-            auto signal = makeTestSignal (numSamples);
-            writeAudio (file (name), signal);
-            return signal;
-        }
-
         /** True when the file is a picture of the natural size with a trace in the result's vectorscope. */
         static bool isPlot (const juce::File& png)
         {
@@ -37,7 +30,7 @@ namespace
 
 TEST_F (RenderPlotFiles, PicturesThatCannotBeRightAreRefusedBeforeAnyWork)
 {
-    writeInput();
+    writeInput ("in.wav", 9600);
     ASSERT_TRUE (file ("taken.png").replaceWithText ("an older picture"));
     ASSERT_TRUE (file ("folder.png").createDirectory());
     ASSERT_EQ (::mkfifo (file ("fifo.png").getFullPathName().toRawUTF8(), 0644), 0);
@@ -105,7 +98,7 @@ TEST_F (RenderPlotFiles, PictureThatCannotBeWrittenCostsNoAudio)
 
 TEST_F (RenderPlotFiles, StandardOutputJsonAndNoDisplay)
 {
-    const auto input = writeInput();
+    const auto input = writeInput ("in.wav", 9600);
     const auto expected = processInProcess (input, 0.4f, true, 512);
 
     // The picture goes to its file whatever the audio goes to; no display is needed to draw it.
@@ -138,7 +131,7 @@ TEST_F (RenderPlotFiles, StandardOutputJsonAndNoDisplay)
 
 TEST_F (RenderPlotFiles, BatchDrawsOnePicturePerInputIntoTheFolderGiven)
 {
-    writeInput ("a.wav");
+    writeInput ("a.wav", 9600);
     writeInput ("b.wav", 4800);
     writeAudio (file ("c.flac"), makeTestSignal (7200), Format::flac, 24);
     ASSERT_TRUE (file ("out").createDirectory());

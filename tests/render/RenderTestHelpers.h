@@ -88,6 +88,14 @@ namespace RenderTest
 
         juce::File file (const juce::String& name) const  { return folder.getChildFile (name); }
 
+        /** Writes makeTestSignal's signal into the folder as a float WAV and returns it. */
+        Stereo writeInput (const juce::String& name = "in.wav", int numSamples = 4800, double sampleRate = 48000.0)
+        {
+            auto signal = makeTestSignal (numSamples, sampleRate);
+            writeAudio (file (name), signal);
+            return signal;
+        }
+
         /** The names in the folder, sorted, hidden ones included: temporary files must not linger. */
         juce::StringArray listFolder() const;
 
